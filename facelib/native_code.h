@@ -1,0 +1,21 @@
+// Native code: x86-64 machine code derived from a CompiledFace's records, a straight run of
+// immediate stores relative to the base address, merged into the widest stores that fit. The
+// code lives in memory that is never writable and executable at once: it is written while
+// writable and then made read-and-execute only. Where that is refused, or on another CPU, no
+// native code is made and the records are interpreted instead.
+//
+// State: the executable pages taken so far (never returned, like every heap block).
+#pragma once
+
+#include <cstdint>
+
+// A face's native code: stores its opaque pixels relative to base.
+using NativeRoutine = void (*)(uint8_t* base);
+
+// Translates one routine's records; nullptr when native code is unavailable or disabled.
+// Called by CompileFaces once per face, after the records are built.
+NativeRoutine TranslateRecords(const uint8_t* routine);
+
+// Turns native code off for the rest of the run (tests of the portable path), or back on.
+void SetNativeCodeEnabled(bool enabled);
+bool NativeCodeEnabled();

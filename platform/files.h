@@ -1,0 +1,59 @@
+// Files: the DOS file services over the host file system. Names reach the file system exactly
+// as given, cut to 79 characters; an empty name is refused as "file not found" (error 2), never
+// taken to mean standard input or output.
+//
+// Every operation returns 0 or the DOS error number of its failure (2 file not found, 3 path
+// not found, 4 too many open files, 5 access denied, 100 disk read error for a block read that
+// gets fewer bytes than asked, 101 disk write error for a block write that the disk does not
+// take whole, 103 file not open, 150 and above for a critical error). The caller follows each
+// call with IoCheck (runtime.h), or, where the program carries on after a failure, tests the
+// number itself.
+//
+// Read-only: a file whose write permission bits are all clear counts as the DOS read-only
+// attribute whoever runs the program, so opening it (which asks for read and write access) or
+// creating over it gives error 5.
+#pragma once
+
+#include <cstdint>
+
+struct DosFile {
+    int handle;  // host descriptor, -1 when closed
+    bool created; // opened by FileCreate: written to a temporary file until FileClose
+    char name[80];
+    char temporaryName[96];
+};
+
+struct TextFile {
+    int handle; // -1 when closed
+    uint8_t buffer[512];
+    int length;
+    int position;
+    bool atEnd; // the host file is used up (the bytes in buffer may still be pending)
+};
+
+// Open an existing file as plain bytes with read and write access.
+// Called by facelib's face loader, the show's palette load and the editor's Load commands.
+uint16_t FileOpen(DosFile* file, const char* name);
+
+// Create a file, or replace one that exists. The new bytes go to a temporary file in the same
+// folder, which FileClose flushes and renames over the old file only when every byte was
+// written; a failure never loses the file being replaced, and the temporary file is removed when
+// the program ends without closing it. Called by the editor's Save.
+uint16_t FileCreate(DosFile* file, const char* name);
+
+// Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the
+// disk does not take whole gives 101.
+uint16_t FileRead(DosFile* file, void* buffer, uint32_t count);
+uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count);
+
+// Close (for a created file: flush, then put the new file in place of the old).
+uint16_t FileClose(DosFile* file);
+
+// Text files, read byte by byte through a buffer (the face list). TextOpen opens for reading
+// only, as the run time's Reset of a text file does. TextGetByte stores the next byte in *byte,
+// or -1 at the end of the file; no byte is treated specially (the face list's rules about CR, LF
+// and Ctrl-Z belong to the face list reader).
+uint16_t TextOpen(TextFile* file, const char* name);
+uint16_t TextGetByte(TextFile* file, int* byte);
+uint16_t TextPeekByte(TextFile* file, int* byte);
+uint16_t TextClose(TextFile* file);

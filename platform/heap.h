@@ -1,0 +1,19 @@
+// Heap: blocks taken once and never returned; the program's end releases everything.
+//
+// State: the bytes taken so far and the limit (unlimited unless --heap-limit BYTES or a test
+// sets one), so that tests can make the heap run out at any place that takes a block.
+#pragma once
+
+#include <cstdint>
+
+// The largest block the heap gives, as the DOS run time's GetMem (65,528 bytes).
+constexpr uint32_t kLargestHeapBlock = 65528;
+
+// Takes size bytes (contents undefined). When the heap cannot supply them, the program ends with
+// the run-time error report, error 203, at code location where. Called by facelib's start-up,
+// face loader and compiler, and by the editor's start-up.
+void* HeapTake(uint32_t size, uint32_t where);
+
+// Bytes taken so far, and a new limit on the total (0: unlimited). Called by tests.
+uint32_t HeapUsed();
+void SetHeapLimit(uint32_t bytes);

@@ -1,0 +1,80 @@
+// Host: the seam inside the platform between the PC model (video, keyboard, console, files,
+// run time, key script) and what shows it and feeds it: a real SDL2 window, or nothing at all
+// (headless). Nothing outside platform/ includes this header.
+//
+// The model calls the host at the moments a PC program would have let the machine run on: key
+// tests and key reads, random draws, console and file calls. The host then presents the frame
+// buffer when a refresh is due, takes window events into the keyboard buffer and, in a window at
+// the PC's pace, waits so that the program runs about as fast as it did on the PC.
+#pragma once
+
+#include <cstdint>
+
+// The platform's options, read by PlatformStartup.
+struct PlatformOptions {
+    bool headless;
+    const char* scriptPath; // nullptr: no script
+    bool haveSeed;
+    uint32_t seed;
+    bool speedMax;     // --speed max: no pacing
+    int scale;         // --scale N: window size factor, 0 for the default
+    bool squarePixels; // --aspect square
+    bool stats;        // --stats: frames, seconds and frames per second on exit, to stderr
+    const char* recordPath; // --record FILE.gif
+    uint32_t heapLimit;     // --heap-limit BYTES, 0 for none
+    const char* programName;
+};
+extern PlatformOptions Options;
+
+// Why the model gives the host its turn.
+enum class HostTurn : uint8_t {
+    KeyTest,    // the program looked for a waiting key (the show: once a frame)
+    KeyWait,    // the program waits for a key and the buffer is empty
+    RandomDraw, // 1,024 random draws have been made since the last turn
+    Console,    // console output
+    File,       // a file operation
+    ModeSet,    // the video mode or the DAC changed
+};
+
+// Window host (host_window.cpp) and headless host (host_headless.cpp); Options.headless chooses
+// which one host.cpp calls.
+// HostStart: after the options are read; false when there is no display (the caller reports).
+bool HostStart();
+// HostGiveTurn: the model's call at the moments above. For KeyWait it returns once a key or a
+// Ctrl-Break is in the buffer, or when neither the window nor the script can give one.
+void HostGiveTurn(HostTurn why);
+// HostStop: on every program end (Halt, RunError, Ctrl-Break): the last frame, the recording
+// and the --stats figures are finished here.
+void HostStop();
+
+// What the host calls in the model.
+// A key typed: false when the 15-key buffer is full and the key is dropped.
+bool KeyboardPut(uint8_t character, uint8_t scanCode);
+// The lock states, as the keyboard has them now.
+void KeyboardSetLocks(bool capsLock, bool scrollLock);
+// Ctrl-Break: puts the break's entry (0, 0) in the keyboard buffer and marks the break pending.
+void RaiseCtrlBreak();
+bool CtrlBreakPending();
+// The current mode, for the host to know whether the frame buffer or standard output is shown.
+bool GraphicsModeActive();
+// The DAC converted for display: entry k as 8-bit red, green, blue, (v * 255 + 31) / 63.
+void DacToRgb8(uint8_t rgb[768]);
+// A counter that grows whenever the program draws through the console or the mode or DAC
+// changes, so the host can tell when a present is worth its cost.
+uint32_t VideoChangeCount();
+
+// The key script (script.cpp). ScriptLoad parses the whole file before the program starts and
+// reports a bad line on stderr ("FILE:LINE: problem"); false then. ScriptAdvance runs lines in
+// order until one supplies a key or a wait; false when the script is used up.
+bool ScriptLoad(const char* path);
+bool ScriptLoadText(const char* text, const char* nameForErrors);
+bool ScriptActive();
+bool ScriptAdvance();
+// A pending "wait N": consumes one key test that finds no key; false when no wait is pending.
+bool ScriptTakeWait();
+
+// Screen files (screenfile.cpp): the 64,000 frame-buffer bytes followed by the 768 DAC bytes;
+// and an 8-bit indexed PNG with all 256 palette entries in index order and a pHYs chunk for the
+// 4:3 aspect. Both return false (with a line on stderr) when the file cannot be written.
+bool WriteScreenDump(const char* path);
+bool WriteScreenshotPng(const char* path);

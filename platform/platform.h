@@ -1,0 +1,12 @@
+// Platform start-up: reads the platform's own options and starts the host (a window, or
+// headless). The programs ignore their command line; every argument that is not a platform
+// option is ignored here too.
+//
+// Options: --headless, --script FILE, --seed N, --speed pc|max, --scale N, --aspect 4:3|square,
+// --stats, --record FILE.gif, --heap-limit BYTES, --help, --version.
+#pragma once
+
+// Called first thing by each program's main, with the program's name for --help, --version and
+// the window title. Ends the process with exit code 1 on a bad option, an unreadable or bad key
+// script, or no display without --headless; with 0 after --help or --version.
+void PlatformStartup(int argc, char** argv, const char* programName);
