@@ -36,8 +36,8 @@ enum class HostTurn : uint8_t {
     ModeSet,    // the video mode or the DAC changed
 };
 
-// Window host (host_window.cpp) and headless host (host_headless.cpp); Options.headless chooses
-// which one host.cpp calls.
+// The host as the model sees it (host.cpp): Options.headless chooses whether these go to the
+// window host (host_window.cpp) or the headless host (host_headless.cpp).
 // HostStart: after the options are read; false when there is no display (the caller reports).
 bool HostStart();
 // HostGiveTurn: the model's call at the moments above. For KeyWait it returns once a key or a
@@ -46,6 +46,13 @@ void HostGiveTurn(HostTurn why);
 // HostStop: on every program end (Halt, RunError, Ctrl-Break): the last frame, the recording
 // and the --stats figures are finished here.
 void HostStop();
+
+bool WindowHostStart();
+void WindowHostTurn(HostTurn why);
+void WindowHostStop();
+bool HeadlessHostStart();
+void HeadlessHostTurn(HostTurn why);
+void HeadlessHostStop();
 
 // What the host calls in the model.
 // A key typed: false when the 15-key buffer is full and the key is dropped.

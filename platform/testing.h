@@ -15,3 +15,15 @@ bool UseScriptText(const char* text);
 // Types one key into the BIOS buffer; false when the buffer is full.
 bool TypeKey(uint8_t character, uint8_t scanCode);
 void SetLocks(bool capsLock, bool scrollLock);
+
+// In-process runs of whole programs (fuzz targets, tests): while the trap is set, Halt and
+// RunError throw ProgramEnded with the exit code (after writing what they write) instead of
+// ending the process, and a used-up script ends the program the same way.
+struct ProgramEnded {
+    int exitCode;
+};
+void SetExitTrap(bool on);
+
+// Returns every heap block taken so far and resets the count, so that an in-process run can
+// start again from an empty heap. Every pointer into the heap is invalid afterwards.
+void HeapReleaseAllForTest();
