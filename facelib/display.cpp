@@ -1,0 +1,28 @@
+// Display: the graphics mode, the palette upload and the two off-screen pictures.
+#include "facelib/display.h"
+
+#include "platform/console.h"
+#include "platform/heap.h"
+#include "platform/runtime.h"
+#include "platform/video.h"
+
+constexpr uint16_t kDisplayModule = 0x0010;
+
+uint8_t* WorkBuffer = nullptr;
+uint8_t* BackBuffer = nullptr;
+
+void FaceGraphicsStartup() {
+    // Both buffers come before the mode switch, so a heap failure leaves the text mode standing.
+    WorkBuffer = static_cast<uint8_t*>(HeapTake(kScreenBytes, CodeSite(kDisplayModule, 1)));
+    BackBuffer = static_cast<uint8_t*>(HeapTake(kScreenBytes, CodeSite(kDisplayModule, 2)));
+    SetGraphicsMode();
+    SetDirectVideo(false);
+}
+
+void SetGraphicsMode() {
+    BiosSetMode(kModeGraphics);
+}
+
+void SetPalette(const Palette& palette) {
+    BiosLoadDac(reinterpret_cast<const uint8_t*>(palette.entry));
+}
