@@ -32,10 +32,17 @@ extern int16_t DrawCount;
 
 // Builds CompiledTable entries 0..FaceCount - 1 from FaceTable (error 203 when the heap cannot
 // supply a block). Called once by the show, after LoadFaceList and before the first frame.
+// Routines are assembled in a static area that holds the largest face (255 x 255); a pixel whose
+// displacement would pass 65,535 gets no record. Each routine is also handed to
+// TranslateRecords, whose native code, if any, the draw pass uses for rectangles that end
+// inside the buffers.
 void CompileFaces();
 
 // Draws actors 0..DrawCount - 1 into WorkBuffer through their routines, copies their rectangles
 // to the screen and restores those rectangles from BackBuffer. Called once per frame by the show.
+// Every pass is clipped at the buffers' end; an actor whose face is not below FaceCount or whose
+// top-left byte lies outside the buffers is left out of all three passes, and actors from 201 on
+// are never looked at.
 void RenderFrame();
 
 // Runs a routine by interpreting its records against a buffer of 64,000 bytes: every store at

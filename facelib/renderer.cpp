@@ -1,0 +1,115 @@
+// Compiled face renderer: face routines of 5-byte store records, and the three passes of a frame.
+#include "facelib/renderer.h"
+
+#include <cstring>
+
+#include "facelib/display.h"
+#include "facelib/native_code.h"
+#include "facelib/row_copy.h"
+#include "platform/heap.h"
+#include "platform/runtime.h"
+#include "platform/video.h"
+
+constexpr uint16_t kRendererModule = 0x0013;
+
+uint8_t* CompiledTable[kMaxFaces];
+Actor ActorTable[kMaxFaces];
+int16_t DrawCount = 0;
+
+namespace {
+
+constexpr int32_t kRowBytes = 320;
+constexpr int32_t kPictureBytes = 64000;
+
+// Room for the largest face, 255 x 255 opaque pixels (65,025 records and the end byte), so no
+// face can overflow it; static, not on the stack.
+constexpr int kBuildAreaBytes = 255 * 255 * kRecordBytes + 1; // 325,126
+uint8_t buildArea[kBuildAreaBytes];
+
+// The native code of each compiled face, parallel to CompiledTable; nullptr runs the records.
+NativeRoutine nativeTable[kMaxFaces];
+
+void CompileFace(int f) {
+    const FaceImage* face = FaceTable[f];
+    int width = face->width;
+    int height = face->height;
+    int32_t length = 0;
+    uint32_t displacement = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            uint8_t v = face->pixels[width * row + col];
+            // A displacement above 65,535 does not fit a record, and lies beyond the buffers' end
+            // from any base, so such a pixel can never be seen: it gets no record (stored modulo
+            // 65,536 it would land in the wrong row of the face).
+            if (v != 0 && displacement <= 0xFFFF) {
+                buildArea[length + 0] = kStoreOpcode;
+                buildArea[length + 1] = kStoreAddressing;
+                buildArea[length + 2] = uint8_t(displacement & 0xFF);
+                buildArea[length + 3] = uint8_t(displacement >> 8);
+                buildArea[length + 4] = v;
+                length += kRecordBytes;
+            }
+            ++displacement;
+        }
+        displacement += kRowBytes - width;
+    }
+    buildArea[length++] = kRoutineEnd;
+    uint8_t* block =
+        static_cast<uint8_t*>(HeapTake(uint32_t(length) + 5, CodeSite(kRendererModule, 1)));
+    CompiledTable[f] = block;
+    std::memcpy(block, buildArea, size_t(length));
+    nativeTable[f] = TranslateRecords(block);
+}
+
+// An actor takes part in a frame only when its face is in the table and its top-left byte lies
+// inside the buffers; the show never makes any other, and skipping one keeps every pass in bounds.
+bool InFrame(const Actor& actor, int32_t* base) {
+    if (actor.face < 0 || actor.face >= FaceCount) return false;
+    *base = int32_t(actor.y) * kRowBytes + actor.x;
+    return *base >= 0 && *base < kPictureBytes;
+}
+
+void DrawActor(const Actor& actor, int32_t base) {
+    const FaceImage* face = FaceTable[actor.face];
+    NativeRoutine native = nativeTable[actor.face];
+    int32_t last = base + (int32_t(face->height) - 1) * kRowBytes + face->width - 1;
+    if (native != nullptr && face->width > 0 && face->height > 0 && last < kPictureBytes) {
+        native(WorkBuffer + base);
+    } else {
+        RunRecords(CompiledTable[actor.face], WorkBuffer, base);
+    }
+}
+
+} // namespace
+
+void CompileFaces() {
+    for (int f = 0; f < FaceCount && f < kMaxFaces; ++f) CompileFace(f);
+}
+
+void RunRecords(const uint8_t* routine, uint8_t* buffer, int32_t base) {
+    while (routine[0] != kRoutineEnd) {
+        int32_t target = base + int32_t(routine[2] | (routine[3] << 8));
+        if (target >= 0 && target < kPictureBytes) buffer[target] = routine[4];
+        routine += kRecordBytes;
+    }
+}
+
+void RenderFrame() {
+    int32_t base = 0;
+    for (int i = 0; i < DrawCount && i < kMaxFaces; ++i) {
+        const Actor& actor = ActorTable[i];
+        if (actor.active != 0 && InFrame(actor, &base)) DrawActor(actor, base);
+    }
+    for (int i = 0; i < DrawCount && i < kMaxFaces; ++i) {
+        const Actor& actor = ActorTable[i];
+        if (!InFrame(actor, &base)) continue;
+        const FaceImage* face = FaceTable[actor.face];
+        CopyRect(VideoMemory, WorkBuffer, base, face->width, face->height);
+    }
+    for (int i = 0; i < DrawCount && i < kMaxFaces; ++i) {
+        const Actor& actor = ActorTable[i];
+        if (!InFrame(actor, &base)) continue;
+        const FaceImage* face = FaceTable[actor.face];
+        CopyRect(WorkBuffer, BackBuffer, base, face->width, face->height);
+    }
+}
