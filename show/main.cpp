@@ -1,0 +1,13 @@
+// tumblemob: the face show.
+#include "facelib/display.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+#include "show/show.h"
+
+int main(int argc, char** argv) {
+    PlatformStartup(argc, argv, "tumblemob");
+    ConsoleStartup();
+    FaceGraphicsStartup();
+    ShowStartup();
+    RunShow();
+}

@@ -1,0 +1,91 @@
+// Show: start-up order, the frame loop, the re-population and the sign-off.
+#include "show/show.h"
+
+#include "facelib/faces.h"
+#include "facelib/renderer.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+#include "platform/video.h"
+#include "show/crowd.h"
+#include "show/noise.h"
+
+constexpr uint16_t kShowModule = 0x0020;
+
+Palette ShowPalette;
+
+namespace {
+
+constexpr uint16_t kFileNotFound = 2;
+
+DosFile paletteFile;
+
+uint32_t Site(uint16_t site) {
+    return CodeSite(kShowModule, site);
+}
+
+} // namespace
+
+void LoadShowPalette() {
+    uint16_t result = FileOpen(&paletteFile, "x.col");
+    if (result == kFileNotFound) {
+        // Without "x.col" the show runs in the adapter's default colours: the palette keeps what
+        // the mode switch loaded (uploading the untouched, all-black ShowPalette would hide the
+        // whole show), and there is no file to close.
+        BiosReadDac(reinterpret_cast<uint8_t*>(ShowPalette.entry));
+    } else {
+        IoCheck(result, Site(1));
+        IoCheck(FileRead(&paletteFile, ShowPalette.entry, sizeof(ShowPalette)), Site(2));
+        IoCheck(FileClose(&paletteFile), Site(3));
+    }
+    SetPalette(ShowPalette);
+}
+
+void ShowStartup() {
+    CrowdSize = 15;
+    Randomize();
+    SetGraphicsMode();
+    LoadShowPalette();
+    SetUpVelocities();
+    ScatterNoise();
+    LoadFaceList("faces.dat");
+    // A list that names no face leaves every actor's face 0 outside the table: the renderer
+    // passes such actors over, so the show runs its dots (and its draws) without faces.
+    CompileFaces();
+    DrawCount = CrowdSize;
+    SetUpActors();
+}
+
+void ShowFrame() {
+    MoveActors();
+    RenderFrame();
+    if (Random(1000) == 1) {
+        ScatterNoise();
+        CrowdSize = uint8_t(Random(12) + 1);
+        DrawCount = CrowdSize;
+    }
+}
+
+void RunShow() {
+    do {
+        ShowFrame();
+    } while (!KeyPressed());
+    SignOff();
+    Halt(0);
+}
+
+void SignOff() {
+    TextMode(kModeText);
+    TextColor(11);
+    ConsoleWrite("TUMBLEMOB - a mob of compiled faces tumbling over the dots");
+    ConsoleWriteLine();
+    TextColor(9);
+    ConsoleWrite("Faces painted in MOBEDIT, each turned into a straight run of byte stores");
+    ConsoleWriteLine();
+    TextColor(9);
+    ConsoleWrite("VGA mode 13h, 320 x 200 in 256 colours, carried over from MS-DOS");
+    ConsoleWriteLine();
+    TextColor(15);
+    ConsoleWrite("Thanks for watching!");
+    ConsoleWriteLine();
+}
