@@ -1,0 +1,15 @@
+// mobedit: the face editor. The console first, then the face graphics unit, then the editor's
+// own start-up and its key loop, which ends the program on Esc.
+#include "editor/keyloop.h"
+#include "editor/screen.h"
+#include "facelib/display.h"
+#include "platform/console.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    PlatformStartup(argc, argv, "mobedit");
+    ConsoleStartup();
+    FaceGraphicsStartup();
+    EditorStartup();
+    RunKeyLoop();
+}
