@@ -16,10 +16,10 @@ struct PlatformOptions {
     const char* scriptPath; // nullptr: no script
     bool haveSeed;
     uint32_t seed;
-    bool speedMax;     // --speed max: no pacing
-    int scale;         // --scale N: window size factor, 0 for the default
-    bool squarePixels; // --aspect square
-    bool stats;        // --stats: frames, seconds and frames per second on exit, to stderr
+    bool speedMax;          // --speed max: no pacing
+    int scale;              // --scale N: window size factor, 0 for the default
+    bool squarePixels;      // --aspect square
+    bool stats;             // --stats: frames, seconds and frames per second on exit, to stderr
     const char* recordPath; // --record FILE.gif
     uint32_t heapLimit;     // --heap-limit BYTES, 0 for none
     const char* programName;
@@ -70,6 +70,32 @@ void DacToRgb8(uint8_t rgb[768]);
 // changes, so the host can tell when a present is worth its cost.
 uint32_t VideoChangeCount();
 
+// Within the model: the seams between the platform's own modules.
+// The console after it draws on the graphics screen (video.cpp).
+void VideoNoteChange();
+// The keyboard buffer (keyboard.cpp): emptied by the console's Ctrl-Break; whether it is empty,
+// for the hosts and the script; the break acted on. KeyboardApplyCapsLock gives the character
+// that a letter key types under the current Caps Lock state (the script's "type", the window);
+// ScanCodeForCharacter the PC scan code of the key that types a character (0 for none).
+void KeyboardClear();
+bool KeyboardEmpty();
+void ClearCtrlBreak();
+uint8_t KeyboardApplyCapsLock(uint8_t character);
+uint8_t ScanCodeForCharacter(uint8_t character);
+// SIGINT as Ctrl-Break: the handler only sets a flag (installed by ConsoleStartup);
+// TakeInterruptSignal, at every host turn, raises the break.
+void CatchInterruptSignal();
+void TakeInterruptSignal();
+// The console (console.cpp): the run-time error report drawn at the text cursor on the graphics
+// screen (by RunError); ConsoleFinish resets the terminal's colours and flushes (by Halt).
+void ConsoleDrawReport(const char* text);
+void ConsoleFinish();
+// Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
+// gives error 101); FilesAbandonCreated by Halt: removes the temporary files of creates never
+// closed.
+void FilesStartup();
+void FilesAbandonCreated();
+
 // The key script (script.cpp). ScriptLoad parses the whole file before the program starts and
 // reports a bad line on stderr ("FILE:LINE: problem"); false then. ScriptAdvance runs lines in
 // order until one supplies a key or a wait; false when the script is used up.
@@ -79,6 +105,14 @@ bool ScriptActive();
 bool ScriptAdvance();
 // A pending "wait N": consumes one key test that finds no key; false when no wait is pending.
 bool ScriptTakeWait();
+// What a host does with the script when the program finds the buffer empty: for a key test
+// (HostTurn::KeyTest), one step of a wait or the next lines; for a key read (HostTurn::KeyWait),
+// lines until a key is in the buffer (waits are skipped). False when the script is used up
+// (or none is loaded); the headless host then calls ScriptEnded: "script ended" on stderr and
+// the program ends with exit code 1. The window host takes its keys from the window instead.
+bool ScriptServeKeyTest();
+bool ScriptServeKeyWait();
+[[noreturn]] void ScriptEnded();
 
 // Screen files (screenfile.cpp): the 64,000 frame-buffer bytes followed by the 768 DAC bytes;
 // and an 8-bit indexed PNG with all 256 palette entries in index order and a pHYs chunk for the

@@ -1,0 +1,49 @@
+// Heap: blocks taken once and never returned, with a limit for tests and --heap-limit.
+#include "platform/heap.h"
+
+#include <cstdlib>
+
+#include "platform/runtime.h"
+#include "platform/testing.h"
+
+namespace {
+
+// Every block carries a link to the one taken before it, so that tests can return them all.
+struct BlockHeader {
+    BlockHeader* previous;
+    alignas(16) unsigned char bytes[];
+};
+
+BlockHeader* LastBlock;
+uint32_t Used;
+uint32_t Limit;
+
+} // namespace
+
+void* HeapTake(uint32_t size, uint32_t where) {
+    if (size > kLargestHeapBlock) RunError(203, where);
+    if (Limit != 0 && (size > Limit || Used > Limit - size)) RunError(203, where);
+    BlockHeader* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+    if (!block) RunError(203, where);
+    block->previous = LastBlock;
+    LastBlock = block;
+    Used += size;
+    return block->bytes;
+}
+
+uint32_t HeapUsed() {
+    return Used;
+}
+
+void SetHeapLimit(uint32_t bytes) {
+    Limit = bytes;
+}
+
+void HeapReleaseAllForTest() {
+    while (LastBlock) {
+        BlockHeader* previous = LastBlock->previous;
+        std::free(LastBlock);
+        LastBlock = previous;
+    }
+    Used = 0;
+}

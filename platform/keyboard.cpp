@@ -1,0 +1,122 @@
+// Keyboard: the BIOS keyboard buffer, the keyboard flag byte and the PC's scan codes.
+#include "platform/keyboard.h"
+
+#include <csignal>
+
+#include "platform/host.h"
+
+namespace {
+
+// The BIOS ring buffer has 16 slots and keeps one free, so it holds 15 keys.
+constexpr int kBufferSlots = 16;
+uint16_t Buffer[kBufferSlots];
+int Head; // the next key to take
+int Tail; // where the next key goes
+uint8_t Flags;
+bool BreakPending;
+volatile std::sig_atomic_t InterruptSignalled;
+
+// Set 1 scan codes of the printable ASCII characters 32..126 (the key that types them).
+const uint8_t kPrintableScanCodes[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+};
+
+void InterruptHandler(int) {
+    InterruptSignalled = 1;
+}
+
+} // namespace
+
+bool KeyboardPut(uint8_t character, uint8_t scanCode) {
+    int next = (Tail + 1) % kBufferSlots;
+    if (next == Head) return false;
+    Buffer[Tail] = uint16_t(scanCode << 8 | character);
+    Tail = next;
+    return true;
+}
+
+void KeyboardSetLocks(bool capsLock, bool scrollLock) {
+    Flags = uint8_t((Flags & ~(kFlagCapsLock | kFlagScrollLock)) | (capsLock ? kFlagCapsLock : 0) |
+                    (scrollLock ? kFlagScrollLock : 0));
+}
+
+uint8_t KeyboardApplyCapsLock(uint8_t character) {
+    if (!(Flags & kFlagCapsLock)) return character;
+    if (character >= 'a' && character <= 'z') return uint8_t(character - 'a' + 'A');
+    if (character >= 'A' && character <= 'Z') return uint8_t(character - 'A' + 'a');
+    return character;
+}
+
+uint8_t ScanCodeForCharacter(uint8_t character) {
+    if (character >= 32 && character <= 126) return kPrintableScanCodes[character - 32];
+    if (character >= 1 && character <= 26) {
+        switch (character) {
+        case 8:
+            return 0x0E; // Backspace
+        case 9:
+            return 0x0F; // Tab
+        case 13:
+            return 0x1C; // Enter
+        default:
+            return kPrintableScanCodes['a' + character - 1 - 32]; // Ctrl+letter
+        }
+    }
+    if (character == 27) return 0x01;
+    return 0;
+}
+
+void KeyboardClear() {
+    Head = Tail = 0;
+}
+
+bool KeyboardEmpty() {
+    return Head == Tail;
+}
+
+void RaiseCtrlBreak() {
+    BreakPending = true;
+    KeyboardPut(0, 0);
+}
+
+bool CtrlBreakPending() {
+    return BreakPending;
+}
+
+void ClearCtrlBreak() {
+    BreakPending = false;
+}
+
+void CatchInterruptSignal() {
+    struct sigaction action = {};
+    action.sa_handler = InterruptHandler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void TakeInterruptSignal() {
+    if (InterruptSignalled) {
+        InterruptSignalled = 0;
+        RaiseCtrlBreak();
+    }
+}
+
+uint16_t BiosReadKey() {
+    while (KeyboardEmpty()) HostGiveTurn(HostTurn::KeyWait);
+    uint16_t key = Buffer[Head];
+    Head = (Head + 1) % kBufferSlots;
+    return key;
+}
+
+bool BiosKeyWaiting() {
+    HostGiveTurn(HostTurn::KeyTest);
+    return !KeyboardEmpty();
+}
+
+uint8_t BiosKeyboardFlags() {
+    return Flags;
+}

@@ -1,0 +1,174 @@
+// Platform start-up: the platform's own options, the key script and the host; the test hooks.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/heap.h"
+#include "platform/host.h"
+#include "platform/runtime.h"
+#include "platform/testing.h"
+#include "platform/video.h"
+
+PlatformOptions Options;
+
+namespace {
+
+void PrintHelp(const char* programName) {
+    std::printf(
+        "Usage: %s [options]\n"
+        "\n"
+        "  --headless          run without a window; keys come only from the key script\n"
+        "  --script FILE       type the keys of the key script FILE (with or without a window)\n"
+        "  --seed N            seed the random generator with the 32-bit value N, not the clock\n"
+        "  --speed pc|max      run at the PC's pace (the default) or as fast as possible\n"
+        "  --scale N           window size: N times 320 x 200\n"
+        "  --aspect 4:3|square show pixels as a 4:3 monitor did (the default) or square\n"
+        "  --stats             on exit, frames, seconds and frames per second on standard error\n"
+        "  --record FILE.gif   record the window as an animated GIF\n"
+        "  --heap-limit BYTES  let the heap give at most BYTES in all\n"
+        "  --help, --version   this text, the version\n"
+        "\n"
+        "Other arguments are ignored. Exit codes: 0 normal end, 1 platform problem (bad option,\n"
+        "bad key script, no display, script ended), 255 Ctrl-Break, else the run-time error.\n",
+        programName);
+}
+
+[[noreturn]] void BadOption(const char* programName, const char* option, const char* problem) {
+    std::fprintf(stderr, "%s: %s: %s (see --help)\n", programName, option, problem);
+    std::exit(1);
+}
+
+bool ParseNumber(const char* text, uint64_t limit, uint64_t* value) {
+    if (!text || !*text || *text == '-' || *text == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    int base = (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) ? 16 : 10;
+    unsigned long long parsed = std::strtoull(text, &end, base);
+    if (errno != 0 || *end != 0 || parsed > limit) return false;
+    *value = parsed;
+    return true;
+}
+
+void ResetOptions(const char* programName) {
+    Options = PlatformOptions{};
+    Options.programName = programName;
+}
+
+} // namespace
+
+void PlatformStartup(int argc, char** argv, const char* programName) {
+    ResetOptions(programName);
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        // --name=value is read as --name value.
+        char name[32];
+        const char* value = nullptr;
+        const char* equals = std::strchr(argument, '=');
+        if (std::strncmp(argument, "--", 2) == 0 && equals &&
+            size_t(equals - argument) < sizeof name) {
+            std::snprintf(name, sizeof name, "%.*s", int(equals - argument), argument);
+            value = equals + 1;
+        } else {
+            std::snprintf(name, sizeof name, "%s", argument);
+        }
+        auto takeValue = [&]() -> const char* {
+            if (value) return value;
+            if (i + 1 >= argc) BadOption(programName, name, "needs a value");
+            return argv[++i];
+        };
+        uint64_t number = 0;
+        if (!std::strcmp(name, "--help")) {
+            PrintHelp(programName);
+            std::exit(0);
+        } else if (!std::strcmp(name, "--version")) {
+            std::printf("%s 1.0.0\n", programName);
+            std::exit(0);
+        } else if (!std::strcmp(name, "--headless")) {
+            Options.headless = true;
+        } else if (!std::strcmp(name, "--stats")) {
+            Options.stats = true;
+        } else if (!std::strcmp(name, "--script")) {
+            Options.scriptPath = takeValue();
+        } else if (!std::strcmp(name, "--record")) {
+            Options.recordPath = takeValue();
+        } else if (!std::strcmp(name, "--seed")) {
+            if (!ParseNumber(takeValue(), 0xFFFFFFFFull, &number))
+                BadOption(programName, name, "needs a number from 0 to 4294967295");
+            Options.haveSeed = true;
+            Options.seed = uint32_t(number);
+        } else if (!std::strcmp(name, "--heap-limit")) {
+            if (!ParseNumber(takeValue(), 0xFFFFFFFFull, &number))
+                BadOption(programName, name, "needs a number of bytes");
+            Options.heapLimit = uint32_t(number);
+        } else if (!std::strcmp(name, "--scale")) {
+            if (!ParseNumber(takeValue(), 16, &number) || number == 0)
+                BadOption(programName, name, "needs a factor from 1 to 16");
+            Options.scale = int(number);
+        } else if (!std::strcmp(name, "--speed")) {
+            const char* speed = takeValue();
+            if (!std::strcmp(speed, "max"))
+                Options.speedMax = true;
+            else if (!std::strcmp(speed, "pc"))
+                Options.speedMax = false;
+            else
+                BadOption(programName, name, "needs pc or max");
+        } else if (!std::strcmp(name, "--aspect")) {
+            const char* aspect = takeValue();
+            if (!std::strcmp(aspect, "square"))
+                Options.squarePixels = true;
+            else if (!std::strcmp(aspect, "4:3"))
+                Options.squarePixels = false;
+            else
+                BadOption(programName, name, "needs 4:3 or square");
+        }
+        // Every other argument is the program's, and the programs ignore theirs.
+    }
+
+    FilesStartup();
+    SetHeapLimit(Options.heapLimit);
+    if (Options.scriptPath && !ScriptLoad(Options.scriptPath)) std::exit(1);
+    if (Options.haveSeed) SetRandSeed(Options.seed);
+    if (!HostStart()) {
+        if (Options.headless)
+            std::fprintf(stderr, "%s: the headless host cannot start\n", programName);
+        else
+            std::fprintf(stderr, "%s: no display found; --headless runs without one\n",
+                         programName);
+        std::exit(1);
+    }
+}
+
+void PlatformStartHeadlessForTest(uint32_t seed) {
+    ResetOptions("test");
+    Options.headless = true;
+    Options.haveSeed = true;
+    Options.seed = seed;
+    HostStop();
+    FilesStartup();
+    FilesAbandonCreated();
+    SetHeapLimit(0);
+    ScriptLoadText("", "script");
+    KeyboardClear();
+    KeyboardSetLocks(false, false);
+    ClearCtrlBreak();
+    SetRandSeed(seed);
+    BiosSetMode(kModeText);
+    ConsoleStartup();
+    HostStart();
+}
+
+bool UseScriptText(const char* text) {
+    return ScriptLoadText(text, "script");
+}
+
+bool TypeKey(uint8_t character, uint8_t scanCode) {
+    return KeyboardPut(character, scanCode);
+}
+
+void SetLocks(bool capsLock, bool scrollLock) {
+    KeyboardSetLocks(capsLock, scrollLock);
+}
