@@ -1,19 +1,146 @@
-// File and size commands: Save, Load, Palette Load, the width and height commands and the
-// console prompts and number reads they share.
+// File and size commands: Save, Load and Palette Load of the current slot and the editor's
+// palette, the width and height commands, and the file-name prompt and the prompt-area clear
+// that they share. A failed file operation ends the program with the run-time error report,
+// except where a comment below says otherwise.
 #include "editor/filecmds.h"
 
-void SaveFace() {}
-void LoadFace() {}
-void LoadEditorPalette() {}
-void SetImageWidth() {}
-void SetImageHeight() {}
-void PromptFileName(const char*, char* name, int capacity) {
-    if (capacity > 0) name[0] = 0;
+#include "editor/screen.h"
+#include "editor/slots.h"
+#include "facelib/display.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr uint16_t kModule = 0x0030;
+constexpr int kFileNameCapacity = 256; // up to 255 characters, as the DOS string held
+constexpr int kLargestSize = 80;
+
+// Face files share one handle, palette files have their own; each is open only inside its
+// command.
+DosFile FaceFile;
+DosFile PaletteFile;
+
+char FileName[kFileNameCapacity];
+
+uint32_t Site(uint16_t site) {
+    return CodeSite(kModule, site);
 }
-int32_t ReadConsoleNumber() {
-    return 0;
+
+// Shared by the width and height commands: reads a number and keeps the size in 1..80.
+void SetImageSize(uint8_t* size) {
+    GotoXY(1, 24);
+    int32_t n = ReadConsoleNumber();
+    ConsoleSkipLine();
+    uint8_t value = uint8_t(uint32_t(n) & 0xFF);
+    if (value > kLargestSize) value = kLargestSize;
+    if (value == 0) value = 1;
+    *size = value;
+    ClearPromptArea();
+    ShowStatus();
 }
-bool ConvertNumberToken(const char*, int, int32_t*) {
-    return false;
+
+// Reads the rest of a face file whose two size bytes are known to fit the slot.
+void ReadFaceRows(EditSlot* slot) {
+    for (int r = 0; r < slot->sy; r++) {
+        IoCheck(FileRead(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), Site(6));
+    }
 }
-void ClearPromptArea() {}
+
+} // namespace
+
+void PromptFileName(const char* prompt, char* name, int capacity) {
+    GotoXY(1, 24);
+    ConsoleWrite(prompt);
+    ConsoleReadLine(name, capacity);
+}
+
+void ClearPromptArea() {
+    for (int x = 0; x < 320; x++) {
+        for (int y = 182; y < 200; y++) {
+            PutPixel(int16_t(x), int16_t(y), 0);
+        }
+    }
+}
+
+void SaveFace() {
+    PromptFileName("Save:", FileName, kFileNameCapacity);
+    // An empty name would have the file layer write the face to standard output: Enter at once
+    // cancels the command instead.
+    if (FileName[0] == 0) {
+        ClearPromptArea();
+        return;
+    }
+    EditSlot* slot = &Slots[CurrentSlot];
+    IoCheck(FileCreate(&FaceFile, FileName), Site(1));
+    uint8_t sizes[2] = {slot->sx, slot->sy};
+    IoCheck(FileWrite(&FaceFile, sizes, 2), Site(2));
+    for (int r = 0; r < slot->sy; r++) {
+        IoCheck(FileWrite(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), Site(3));
+    }
+    IoCheck(FileClose(&FaceFile), Site(4));
+    ClearPromptArea();
+}
+
+void LoadFace() {
+    PromptFileName("Load:", FileName, kFileNameCapacity);
+    // Enter at once cancels the command (the file layer would read standard input).
+    if (FileName[0] == 0) {
+        ClearPromptArea();
+        return;
+    }
+    EditSlot* slot = &Slots[CurrentSlot];
+    // A file that cannot be opened (a mistyped name, a read-only file) leaves the slot as it
+    // was instead of ending the program and losing the work of all ten slots.
+    if (FileOpen(&FaceFile, FileName) == 0) {
+        uint8_t sizes[2];
+        IoCheck(FileRead(&FaceFile, sizes, 2), Site(5));
+        // A width or height of 0 or above 80 does not fit the slot (the grid, the preview and
+        // the rotations expect 1..80, and a plane row holds 91 bytes): such a file is refused
+        // and the slot kept, where the original took both sizes as they stood.
+        if (sizes[0] >= 1 && sizes[0] <= kLargestSize && sizes[1] >= 1 &&
+            sizes[1] <= kLargestSize) {
+            slot->sx = sizes[0];
+            slot->sy = sizes[1];
+            ReadFaceRows(slot);
+        }
+        IoCheck(FileClose(&FaceFile), Site(7));
+    }
+    cursorX = 0;
+    cursorY = 0;
+    oldCursorX = 0;
+    oldCursorY = 0;
+    slot->viewX = 0;
+    slot->viewY = 0;
+    RedrawSlot();
+    SetTextAttr(15);
+    GotoXY(25, 19);
+    ConsoleWriteNumber(CurrentSlot);
+    ConsoleWriteLine();
+    ClearPromptArea();
+}
+
+void LoadEditorPalette() {
+    PromptFileName("Palette Load:", FileName, kFileNameCapacity);
+    // Enter at once cancels the command (the file layer would read standard input).
+    if (FileName[0] == 0) {
+        ClearPromptArea();
+        return;
+    }
+    // A file that cannot be opened leaves EditorPalette as it was; the upload still follows.
+    if (FileOpen(&PaletteFile, FileName) == 0) {
+        IoCheck(FileRead(&PaletteFile, &EditorPalette, sizeof EditorPalette), Site(8));
+        IoCheck(FileClose(&PaletteFile), Site(9));
+    }
+    SetPalette(EditorPalette);
+    ClearPromptArea();
+}
+
+void SetImageWidth() {
+    SetImageSize(&Slots[CurrentSlot].sx);
+}
+
+void SetImageHeight() {
+    SetImageSize(&Slots[CurrentSlot].sy);
+}
