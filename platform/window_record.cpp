@@ -1,0 +1,184 @@
+// Window recording: an animated GIF of the presented frames (giflib).
+#include "platform/window_record.h"
+
+#include <gif_lib.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+constexpr int kPixels = kWidth * kHeight;
+constexpr uint64_t kShortestFrame = 2; // hundredths of a second
+
+GifFileType* Gif;
+const char* GifPath;
+bool FourByThree;
+bool HeaderWritten;
+bool WriteFailed;
+uint8_t GlobalRgb[768];
+
+uint8_t WrittenPixels[kPixels]; // what the GIF shows after its last written frame
+uint8_t WrittenRgb[768];
+bool HaveWritten;
+
+uint8_t PendingPixels[kPixels]; // the newest frame, written once its duration is known
+uint8_t PendingRgb[768];
+bool HavePending;
+uint64_t PendingStart; // hundredths of a second since the first frame
+
+uint64_t OriginMs;
+bool HaveOrigin;
+
+void Check(int result) {
+    if (result == GIF_ERROR) WriteFailed = true;
+}
+
+ColorMapObject* MakeMap(const uint8_t rgb[768]) {
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i].Red = rgb[i * 3];
+        colours[i].Green = rgb[i * 3 + 1];
+        colours[i].Blue = rgb[i * 3 + 2];
+    }
+    return GifMakeMapObject(256, colours);
+}
+
+void WriteHeader(const uint8_t rgb[768]) {
+    std::memcpy(GlobalRgb, rgb, 768);
+    EGifSetGifVersion(Gif, true);
+    // The pixel aspect byte is (width / height) * 64 - 15: 1 / 1.2 gives 38.
+    Gif->AspectByte = FourByThree ? 38 : 0;
+    ColorMapObject* map = MakeMap(rgb);
+    Check(EGifPutScreenDesc(Gif, kWidth, kHeight, 8, 0, map));
+    GifFreeMapObject(map);
+    // Loop for ever, as viewers expect of an animation.
+    static const uint8_t kLoop[3] = {1, 0, 0};
+    Check(EGifPutExtensionLeader(Gif, APPLICATION_EXT_FUNC_CODE));
+    Check(EGifPutExtensionBlock(Gif, 11, "NETSCAPE2.0"));
+    Check(EGifPutExtensionBlock(Gif, 3, kLoop));
+    Check(EGifPutExtensionTrailer(Gif));
+    HeaderWritten = true;
+}
+
+// The frame waiting in PendingPixels, shown for delay hundredths of a second.
+void WritePending(uint64_t delay) {
+    if (!HeaderWritten) WriteHeader(PendingRgb);
+    int left = 0, top = 0, right = kWidth - 1, bottom = kHeight - 1;
+    if (HaveWritten && std::memcmp(WrittenRgb, PendingRgb, 768) == 0) {
+        // Same colours: only the rectangle that changed.
+        left = kWidth;
+        top = kHeight;
+        right = -1;
+        bottom = -1;
+        for (int y = 0; y < kHeight; ++y) {
+            const uint8_t* a = WrittenPixels + y * kWidth;
+            const uint8_t* b = PendingPixels + y * kWidth;
+            if (std::memcmp(a, b, kWidth) == 0) continue;
+            if (y < top) top = y;
+            bottom = y;
+            for (int x = 0; x < kWidth; ++x) {
+                if (a[x] == b[x]) continue;
+                if (x < left) left = x;
+                if (x > right) right = x;
+            }
+        }
+        if (right < 0) left = top = right = bottom = 0; // nothing changed: one pixel, unchanged
+    }
+
+    GraphicsControlBlock control = {};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = int(delay > 65535 ? 65535 : delay);
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    size_t length = EGifGCBToExtension(&control, extension);
+    Check(EGifPutExtension(Gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension));
+
+    ColorMapObject* local = nullptr;
+    if (std::memcmp(GlobalRgb, PendingRgb, 768) != 0) local = MakeMap(PendingRgb);
+    int w = right - left + 1;
+    int h = bottom - top + 1;
+    Check(EGifPutImageDesc(Gif, left, top, w, h, false, local));
+    if (local) GifFreeMapObject(local);
+    GifPixelType row[kWidth];
+    for (int y = top; y <= bottom; ++y) {
+        std::memcpy(row, PendingPixels + y * kWidth + left, size_t(w));
+        Check(EGifPutLine(Gif, row, w));
+    }
+    std::memcpy(WrittenPixels, PendingPixels, kPixels);
+    std::memcpy(WrittenRgb, PendingRgb, 768);
+    HaveWritten = true;
+}
+
+uint64_t Hundredths(uint64_t ms) {
+    return (ms - OriginMs) / 10;
+}
+
+} // namespace
+
+bool RecordStart(const char* path, bool fourByThree) {
+    int error = 0;
+    Gif = EGifOpenFileName(path, false, &error);
+    if (!Gif) {
+        std::fprintf(stderr, "%s: cannot create the recording: %s\n", path, GifErrorString(error));
+        return false;
+    }
+    GifPath = path;
+    FourByThree = fourByThree;
+    HeaderWritten = WriteFailed = HaveWritten = HavePending = HaveOrigin = false;
+    return true;
+}
+
+bool Recording() {
+    return Gif != nullptr;
+}
+
+void RecordFrame(uint64_t ms, const uint8_t pixels[64000], const uint8_t rgb[768]) {
+    if (!Gif) return;
+    if (!HaveOrigin) {
+        OriginMs = ms;
+        HaveOrigin = true;
+    }
+    uint64_t now = Hundredths(ms);
+    if (HavePending) {
+        if (now - PendingStart < kShortestFrame) {
+            // Too soon after the waiting frame for a GIF to show both: this one replaces it.
+            std::memcpy(PendingPixels, pixels, kPixels);
+            std::memcpy(PendingRgb, rgb, 768);
+            return;
+        }
+        WritePending(now - PendingStart);
+    }
+    std::memcpy(PendingPixels, pixels, kPixels);
+    std::memcpy(PendingRgb, rgb, 768);
+    PendingStart = now;
+    HavePending = true;
+}
+
+bool RecordStop(uint64_t ms) {
+    if (!Gif) return true;
+    if (!HavePending) {
+        // A run that presented nothing still leaves a valid picture: one black frame.
+        std::memset(PendingPixels, 0, kPixels);
+        std::memset(PendingRgb, 0, 768);
+        PendingStart = 0;
+        HavePending = true;
+        if (!HaveOrigin) {
+            OriginMs = ms;
+            HaveOrigin = true;
+        }
+    }
+    uint64_t now = Hundredths(ms);
+    uint64_t shown = now > PendingStart ? now - PendingStart : 0;
+    WritePending(shown < kShortestFrame ? kShortestFrame : shown);
+    HavePending = false;
+    int error = 0;
+    if (EGifCloseFile(Gif, &error) == GIF_ERROR) WriteFailed = true;
+    Gif = nullptr;
+    if (WriteFailed)
+        std::fprintf(stderr, "%s: the recording could not be written whole\n", GifPath);
+    return !WriteFailed;
+}

@@ -1,0 +1,51 @@
+// Window scale: the screen's rectangle in the window and its sharp scaling.
+#include "platform/window_scale.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+
+int ShownHeight(bool squarePixels) {
+    return squarePixels ? 200 : 240;
+}
+
+int CeilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+} // namespace
+
+WindowView FitScreen(int outW, int outH, bool squarePixels) {
+    int shownH = ShownHeight(squarePixels);
+    WindowView view = {};
+    if (outW < 1) outW = 1;
+    if (outH < 1) outH = 1;
+    int scale = outW / kWidth < outH / shownH ? outW / kWidth : outH / shownH;
+    if (scale >= 1) {
+        view.w = kWidth * scale;
+        view.h = shownH * scale;
+    } else if (outW * shownH <= outH * kWidth) {
+        view.w = outW;
+        view.h = outW * shownH / kWidth;
+    } else {
+        view.h = outH;
+        view.w = outH * kWidth / shownH;
+    }
+    if (view.w < 1) view.w = 1;
+    if (view.h < 1) view.h = 1;
+    view.x = (outW - view.w) / 2;
+    view.y = (outH - view.h) / 2;
+    if (view.w % kWidth != 0 || view.h % 200 != 0) {
+        view.stepW = kWidth * CeilDiv(view.w, kWidth);
+        view.stepH = 200 * CeilDiv(view.h, 200);
+    }
+    return view;
+}
+
+int DefaultWindowScale(int usableW, int usableH, bool squarePixels) {
+    int shownH = ShownHeight(squarePixels);
+    int scale = 3;
+    // Leave room for the window's frame and title bar.
+    while (scale > 1 && (kWidth * scale > usableW - 16 || shownH * scale > usableH - 48)) --scale;
+    return scale;
+}

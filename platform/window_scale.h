@@ -1,0 +1,25 @@
+// Window scale: where the 320 x 200 screen goes in a window of a given size, and how it is
+// scaled there sharply. Pure arithmetic on sizes in pixels.
+//
+// The screen is shown at the PC monitor's 4:3 (each pixel 1 wide and 1.2 high, so 320 x 240)
+// or with square pixels (320 x 200). It is scaled by the largest whole number that fits, centred,
+// with black bars around it; a window too small for scale 1 gets the largest rectangle of the
+// right aspect that fits. It is never stretched out of its aspect.
+#pragma once
+
+struct WindowView {
+    int x, y, w, h; // the screen's rectangle in the window's output, in pixels
+    // Sharp scaling for a rectangle that is not a whole multiple of 320 x 200: the screen is
+    // first enlarged by whole numbers (each pixel a block of nearest pixels) to stepW x stepH,
+    // then smoothed down to w x h, so only the seams between pixels blend. 0 x 0 when w x h is
+    // itself a whole multiple and nearest scaling alone is exact.
+    int stepW, stepH;
+};
+
+// The view for an output of outW x outH pixels (the renderer's output size, so HiDPI screens
+// get their real pixels). Called by the window host after every resize and on start-up.
+WindowView FitScreen(int outW, int outH, bool squarePixels);
+
+// The window's scale at start-up when --scale is not given: the largest whole number up to 3
+// whose window fits in the usable desktop area, at least 1. Called by WindowHostStart.
+int DefaultWindowScale(int usableW, int usableH, bool squarePixels);
