@@ -4,13 +4,16 @@
 // below 256, i.e. colour x - 32 in columns 32..287), then reads keys through the console: each
 // key read is written on its own text row as "key C" (C the character code; an extended key
 // as "key 0 S" with S its scan code). "L" reads one typed line with the console's line editing
-// and writes it back as "line [TEXT]". Esc goes back to the start-up text mode, writes "bye"
+// and writes it back as "line [TEXT]"; "O" reads a line and opens the file it names, with the
+// I/O check (a missing file ends the demo with the run-time error report, location 0001:0003),
+// writing "opened" when it could. Esc goes back to the start-up text mode, writes "bye"
 // and a line end to standard output and ends with exit code 0.
 //
 // Usage: platform_demo [--headless --script FILE] [platform options]
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
@@ -35,6 +38,16 @@ int main(int argc, char** argv) {
             ConsoleWrite("line [");
             ConsoleWrite(line);
             ConsoleWrite("]");
+            ConsoleWriteLine();
+            continue;
+        }
+        if (key == 'O') {
+            char name[128];
+            ConsoleReadLine(name, sizeof name);
+            DosFile file;
+            IoCheck(FileOpen(&file, name), CodeSite(1, 3));
+            IoCheck(FileClose(&file), CodeSite(1, 4));
+            ConsoleWrite("opened");
             ConsoleWriteLine();
             continue;
         }

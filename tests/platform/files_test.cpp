@@ -1,0 +1,185 @@
+// The DOS file services: error numbers, read-only files, and creates that never lose a file.
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/platform/fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+class Files : public PlatformTest {
+  protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        dir = MakeTempDir("files");
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        DIR* folder = opendir(dir.c_str());
+        while (dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.' || entry->d_name[1] > '.') names.push_back(entry->d_name);
+        closedir(folder);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(Files, OpenAndCreateErrorNumbers) {
+    WriteTextFile(Path("plain"), "abc");
+    WriteTextFile(Path("readonly"), "abc");
+    chmod(Path("readonly").c_str(), 0444);
+    mkdir(Path("folder").c_str(), 0755);
+    struct Case {
+        std::string name;
+        uint16_t open, create;
+    };
+    const Case cases[] = {
+        {Path("plain"), 0, 0},         {Path("missing"), 2, 0},
+        {Path("nofolder/face"), 3, 3}, {Path("plain/face"), 3, 3}, // a file used as a folder
+        {Path("readonly"), 5, 5}, // whoever runs the test, root included
+        {Path("folder"), 5, 5},        {"", 2, 2},
+    };
+    for (const Case& c : cases) {
+        DosFile file;
+        EXPECT_EQ(FileOpen(&file, c.name.c_str()), c.open) << c.name;
+        if (c.open == 0) {
+            EXPECT_EQ(FileClose(&file), 0);
+        }
+        EXPECT_EQ(FileCreate(&file, c.name.c_str()), c.create) << "create " << c.name;
+        if (c.create == 0) {
+            EXPECT_EQ(FileClose(&file), 0);
+        } else {
+            EXPECT_EQ(file.handle, -1);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(Path("readonly")).size(), 3u);
+    EXPECT_EQ(ReadFileBytes(Path("plain")).size(), 0u); // created empty
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"folder", "missing", "plain", "readonly"}));
+}
+
+TEST_F(Files, BlockReadsAndWrites) {
+    DosFile file;
+    ASSERT_EQ(FileCreate(&file, Path("face").c_str()), 0);
+    const uint8_t bytes[5] = {3, 1, 7, 8, 9};
+    EXPECT_EQ(FileWrite(&file, bytes, 5), 0);
+    EXPECT_EQ(FileClose(&file), 0);
+    EXPECT_EQ(FileClose(&file), 103);
+    EXPECT_EQ(ReadFileBytes(Path("face")), std::vector<uint8_t>(bytes, bytes + 5));
+
+    ASSERT_EQ(FileOpen(&file, Path("face").c_str()), 0);
+    uint8_t got[8] = {};
+    EXPECT_EQ(FileRead(&file, got, 2), 0);
+    EXPECT_EQ(got[0], 3);
+    EXPECT_EQ(FileRead(&file, got, 4), 100); // only 3 bytes left
+    EXPECT_EQ(FileClose(&file), 0);
+    EXPECT_EQ(FileRead(&file, got, 1), 103);
+    EXPECT_EQ(FileWrite(&file, got, 1), 103);
+}
+
+TEST_F(Files, CreateReplacesOnlyAtCloseAndKeepsTheMode) {
+    WriteTextFile(Path("face"), "old");
+    chmod(Path("face").c_str(), 0640);
+    DosFile file;
+    ASSERT_EQ(FileCreate(&file, Path("face").c_str()), 0);
+    EXPECT_EQ(FileWrite(&file, "new!", 4), 0);
+    EXPECT_EQ(ReadFileBytes(Path("face")).size(), 3u); // the old file until the close
+    EXPECT_EQ(Entries().size(), 2u);                   // and the temporary beside it
+    EXPECT_EQ(FileClose(&file), 0);
+    EXPECT_EQ(ReadFileBytes(Path("face")).size(), 4u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"face"});
+    struct stat info;
+    stat(Path("face").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(Files, ProgramEndWithoutCloseKeepsTheOldFile) {
+    WriteTextFile(Path("face"), "old");
+    DosFile file;
+    ASSERT_EQ(FileCreate(&file, Path("face").c_str()), 0);
+    EXPECT_EQ(FileWrite(&file, "partial", 7), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ExitCodeOf([] { RunError(101, 0); }), 101);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Entries(), std::vector<std::string>{"face"});
+    EXPECT_EQ(ReadFileBytes(Path("face")).size(), 3u);
+}
+
+TEST_F(Files, NamesAreCutTo79Characters) {
+    std::string name = Path("");
+    name += std::string(79 - name.size(), 'n');
+    DosFile file;
+    ASSERT_EQ(FileCreate(&file, (name + "tail").c_str()), 0);
+    EXPECT_EQ(FileClose(&file), 0);
+    EXPECT_TRUE(FileExists(name));
+    EXPECT_EQ(FileOpen(&file, (name + "other").c_str()), 0);
+    EXPECT_EQ(FileClose(&file), 0);
+}
+
+// In a child process: a create and a write of 4,000 bytes under a 1,000-byte file-size limit;
+// ends with 42 when the write and the close both give 101.
+[[noreturn]] void WriteBeyondTheFileSizeLimit(const std::string& target) {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 1000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    PlatformStartHeadlessForTest(1);
+    DosFile file;
+    if (FileCreate(&file, target.c_str()) != 0) std::_Exit(1);
+    static uint8_t block[4000];
+    uint16_t write = FileWrite(&file, block, sizeof block);
+    uint16_t close = FileClose(&file);
+    std::_Exit(write == 101 && close == 101 ? 42 : 2);
+}
+
+// A disk that does not take the whole block: a file-size limit in a child process.
+TEST_F(Files, FullDiskGivesError101AndKeepsTheOldFile) {
+    std::vector<uint8_t> old(600, 0x55);
+    WriteFileBytes(Path("face"), old);
+    std::string target = Path("face");
+    EXPECT_EXIT(WriteBeyondTheFileSizeLimit(target), testing::ExitedWithCode(42), "");
+    EXPECT_EQ(ReadFileBytes(target), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"face"});
+}
+
+TEST_F(Files, TextFilesReadByteByByte) {
+    WriteTextFile(Path("faces.dat"), "a\r\nb");
+    TextFile text;
+    EXPECT_EQ(TextOpen(&text, Path("none.dat").c_str()), 2);
+    EXPECT_EQ(TextOpen(&text, ""), 2);
+    chmod(Path("faces.dat").c_str(), 0444); // read-only is fine for a text file
+    ASSERT_EQ(TextOpen(&text, Path("faces.dat").c_str()), 0);
+    std::string got;
+    int byte = 0;
+    EXPECT_EQ(TextPeekByte(&text, &byte), 0);
+    EXPECT_EQ(byte, 'a');
+    for (;;) {
+        ASSERT_EQ(TextGetByte(&text, &byte), 0);
+        if (byte < 0) break;
+        got += char(byte);
+    }
+    EXPECT_EQ(got, "a\r\nb");
+    EXPECT_EQ(TextGetByte(&text, &byte), 0);
+    EXPECT_EQ(byte, -1);
+    EXPECT_EQ(TextClose(&text), 0);
+    EXPECT_EQ(TextClose(&text), 103);
+}
+
+TEST(FilesThroughAProgram, MissingFileEndsWithTheReport) {
+    std::string dir = MakeTempDir("report");
+    WriteTextFile(dir + "/keys.txt", "type O\ntype nothing.col\nkey Enter\n");
+    ProgramRun run = RunProgram(PLATFORM_DEMO_PATH, {"--headless", "--script", "keys.txt"}, dir);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "Runtime error 002 at 0001:0003.\r\n");
+    EXPECT_EQ(run.err, "");
+}
