@@ -1,0 +1,127 @@
+// The --record GIF: every frame comes back exactly, with its colours and for as long as it was
+// shown.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/window_record.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+struct Frame {
+    std::vector<uint8_t> rgb; // 64,000 pixels as red, green, blue
+    int delay;                // hundredths of a second
+};
+
+std::vector<uint8_t> Colours(uint8_t seed) {
+    std::vector<uint8_t> rgb(768);
+    for (int i = 0; i < 768; ++i) rgb[i] = uint8_t(i * 7 + seed * 31);
+    return rgb;
+}
+
+std::vector<uint8_t> Shown(const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> out(64000 * 3);
+    for (int i = 0; i < 64000; ++i)
+        for (int c = 0; c < 3; ++c) out[i * 3 + c] = rgb[pixels[i] * 3 + c];
+    return out;
+}
+
+// Plays the GIF back: the picture after each image and its delay.
+std::vector<Frame> Play(const std::string& path, int* aspectByte) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    EXPECT_NE(gif, nullptr) << GifErrorString(error);
+    if (!gif) return {};
+    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 320);
+    EXPECT_EQ(gif->SHeight, 200);
+    *aspectByte = gif->AspectByte;
+    std::vector<uint8_t> canvas(64000 * 3, 0);
+    std::vector<Frame> frames;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        EXPECT_NE(map, nullptr);
+        if (!map) break;
+        EXPECT_EQ(map->ColorCount, 256);
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                uint8_t index = image.RasterBits[y * d.Width + x];
+                uint8_t* to = &canvas[((d.Top + y) * 320 + d.Left + x) * 3];
+                to[0] = map->Colors[index].Red;
+                to[1] = map->Colors[index].Green;
+                to[2] = map->Colors[index].Blue;
+            }
+        GraphicsControlBlock control;
+        EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        frames.push_back(Frame{canvas, control.DelayTime});
+    }
+    DGifCloseFile(gif, &error);
+    return frames;
+}
+
+TEST(WindowRecord, FramesComeBackExactlyWithTheirTimes) {
+    std::string path = MakeTempDir("record") + "/run.gif";
+    ASSERT_TRUE(RecordStart(path.c_str(), true));
+    EXPECT_TRUE(Recording());
+
+    std::vector<uint8_t> pixels(64000), colours = Colours(1);
+    for (int i = 0; i < 64000; ++i) pixels[i] = uint8_t(i % 251);
+    std::vector<std::vector<uint8_t>> want;
+    std::vector<int> wantDelays;
+
+    RecordFrame(1000, pixels.data(), colours.data()); // 0.00 s
+    want.push_back(Shown(pixels, colours));
+    pixels[5 * 320 + 7] = 200;                        // one pixel changes
+    pixels[150 * 320 + 300] = 3;                      // and another far away
+    RecordFrame(1050, pixels.data(), colours.data()); // the first shown for 5 hundredths
+    wantDelays.push_back(5);
+    pixels[0] = 9;
+    RecordFrame(1060, pixels.data(), colours.data()); // 1 hundredth later: too soon for a GIF,
+    pixels[1] = 10;                                   // so the last of these frames takes the
+    RecordFrame(1065, pixels.data(), colours.data()); // place of the one at 1050
+    want.push_back(Shown(pixels, colours));
+    wantDelays.push_back(7);
+    colours = Colours(2); // new colours, same pixels
+    RecordFrame(1120, pixels.data(), colours.data());
+    want.push_back(Shown(pixels, colours));
+    EXPECT_TRUE(RecordStop(1500));
+    wantDelays.push_back(38);
+    EXPECT_FALSE(Recording());
+
+    int aspect = -1;
+    std::vector<Frame> frames = Play(path, &aspect);
+    EXPECT_EQ(aspect, 38); // 4:3 pixels
+    ASSERT_EQ(frames.size(), want.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i].rgb == want[i]) << "frame " << i;
+        EXPECT_EQ(frames[i].delay, wantDelays[i]) << "frame " << i;
+    }
+}
+
+TEST(WindowRecord, ARunWithoutFramesStillGivesAPicture) {
+    std::string path = MakeTempDir("record") + "/empty.gif";
+    ASSERT_TRUE(RecordStart(path.c_str(), false));
+    EXPECT_TRUE(RecordStop(123));
+    int aspect = -1;
+    std::vector<Frame> frames = Play(path, &aspect);
+    EXPECT_EQ(aspect, 0);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].rgb, std::vector<uint8_t>(64000 * 3, 0));
+}
+
+TEST(WindowRecord, AFileThatCannotBeCreatedIsReported) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(RecordStart("/nonexistent-folder/run.gif", false));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("/nonexistent-folder/run.gif"), std::string::npos) << err;
+    EXPECT_FALSE(Recording());
+}
+
+} // namespace
