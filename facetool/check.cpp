@@ -1,0 +1,229 @@
+// List check: every line of a face list as the show reads it, and what the show will make of it.
+#include "facetool/check.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "facelib/facelist.h"
+#include "facelib/faces.h"
+#include "facetool/face_files.h"
+#include "facetool/face_png.h"
+#include "facetool/report.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr int kPreviewBytes = 40;
+
+TextFile list;
+ToolFace face;
+
+struct CheckState {
+    int line;     // lines read so far
+    int faces;    // faces the show loads
+    int stopLine; // the line where the show stops, 0 while it does not
+    uint16_t stopError;
+    int warnings;
+    FaceListName first; // the first face's name, the one the show displays
+};
+
+CheckState state;
+
+void Warn(const char* text) {
+    std::printf("  warning: %s\n", text);
+    ++state.warnings;
+}
+
+void WarnAboutName(const FaceListName* name) {
+    int blanks = 0;
+    bool lineFeed = false;
+    for (int i = 0; i < name->length; ++i) {
+        if (name->text[i] == ' ') ++blanks;
+        if (name->text[i] == 10) lineFeed = true;
+    }
+    if (name->cut)
+        Warn("cut: the line is longer than 12 characters; the show takes these 12 and skips "
+             "the rest");
+    if (lineFeed)
+        Warn("holds a line feed (<LF>) that does not end the line: the show ends lines only at "
+             "CR; write the list with CR LF line ends");
+    if (blanks > 0) {
+        char text[160];
+        std::snprintf(text, sizeof(text),
+                      "holds %d blank%s (shown as \u00b7): the show looks for a file named with "
+                      "%s",
+                      blanks, blanks == 1 ? "" : "s", blanks == 1 ? "it" : "them");
+        Warn(text);
+    }
+}
+
+void WarnAboutFace() {
+    char text[200];
+    if (face.width == 0 || face.height == 0) {
+        std::snprintf(text, sizeof(text), "has no pixels (%d x %d): the show draws nothing for it",
+                      face.width, face.height);
+        Warn(text);
+        return;
+    }
+    if (face.width > kShowWidth) {
+        std::snprintf(text, sizeof(text),
+                      "wider than %d pixels: it passes the screen's right edge, and the columns "
+                      "beyond it show at the left edge one row lower",
+                      kShowWidth);
+        Warn(text);
+    }
+    if (face.height > kShowHeight) {
+        std::snprintf(text, sizeof(text),
+                      "taller than %d pixels: its lowest rows can pass the bottom of the screen, "
+                      "where they are cut off",
+                      kShowHeight);
+        Warn(text);
+    }
+    if (FaceTouchesEdge(&face, kTrailMargin)) {
+        std::snprintf(text, sizeof(text),
+                      "leaves trails: opaque pixels within %d pixels of its edge stay behind on "
+                      "the screen as it moves",
+                      kTrailMargin);
+        Warn(text);
+    }
+    long used = 2 + long(face.width) * face.height;
+    if (face.fileBytes > used)
+        std::printf("  note: the %ld bytes after its last pixel are not read\n",
+                    face.fileBytes - used);
+}
+
+// One face file, opened and read as the show's loader does.
+void CheckFace(const FaceListName* name) {
+    uint16_t result = ReadFaceAsShow(name->text, &face);
+    if (result == 0) {
+        std::printf("  opens: %d x %d\n", face.width, face.height);
+        WarnAboutFace();
+        if (state.stopLine == 0) {
+            if (state.faces == 0) state.first = *name;
+            ++state.faces;
+        }
+        return;
+    }
+    if (result == 100) {
+        long needed = 2 + long(face.width) * face.height;
+        if (face.fileBytes >= 0 && face.fileBytes < 2)
+            std::printf("  error: the file ends before its width and height (error 100)\n");
+        else
+            std::printf("  error: the file ends before its last pixel: %d x %d needs %ld bytes, "
+                        "the file has %ld (error 100)\n",
+                        face.width, face.height, needed, face.fileBytes);
+    } else if (result == 5) {
+        std::printf("  error: access denied (error 5): the show opens faces for reading and "
+                    "writing, so a read-only file does not open\n");
+    } else {
+        std::printf("  error: %s (error %u)\n", DosErrorText(result), result);
+    }
+    if (state.stopLine == 0) {
+        state.stopLine = state.line;
+        state.stopError = result;
+        std::printf("  the show stops here with run-time error %03u\n", result);
+    }
+}
+
+// What follows a Ctrl-Z that ends the list.
+void ReportCtrlZ() {
+    int byte = -1;
+    if (TextPeekByte(&list, &byte) != 0 || byte != kCtrlZ) return;
+    TextGetByte(&list, &byte);
+    char preview[kPreviewBytes + 1];
+    int previewLength = 0;
+    long after = 0;
+    while (TextGetByte(&list, &byte) == 0 && byte >= 0) {
+        if (previewLength < kPreviewBytes) preview[previewLength++] = char(byte);
+        ++after;
+    }
+    if (after == 0) {
+        std::printf("the list ends at a Ctrl-Z after line %d\n", state.line);
+        return;
+    }
+    char visible[kPreviewBytes * 6 + 1];
+    VisibleText(preview, previewLength, visible, sizeof(visible));
+    std::printf("the list ends at a Ctrl-Z after line %d\n", state.line);
+    char text[sizeof(visible) + 100];
+    std::snprintf(text, sizeof(text), "the %ld byte%s after the Ctrl-Z %s not read: \"%s\"%s",
+                  after, after == 1 ? "" : "s", after == 1 ? "is" : "are", visible,
+                  after > kPreviewBytes ? "..." : "");
+    Warn(text);
+}
+
+void ReportResult() {
+    if (state.stopLine != 0) {
+        std::printf("result: the show stops at line %d with run-time error %03u (%s)\n",
+                    state.stopLine, state.stopError, DosErrorText(state.stopError));
+    } else if (state.faces == 0) {
+        Warn("the list names no face: the show runs its dots without faces");
+        std::printf("result: the show loads no face\n");
+    } else {
+        char visible[kFaceNameLength * 6 + 1];
+        VisibleText(state.first.text, state.first.length, visible, sizeof(visible));
+        if (state.faces == 1)
+            std::printf("result: the show loads 1 face, \"%s\"\n", visible);
+        else
+            std::printf("result: the show loads %d faces and shows only the first, \"%s\"\n",
+                        state.faces, visible);
+    }
+}
+
+} // namespace
+
+int RunCheck(const ToolOptions* options) {
+    const char* listName = options->input;
+    std::memset(&state, 0, sizeof(state));
+    uint16_t result = TextOpen(&list, listName);
+    if (result != 0) {
+        ReportError(listName, "cannot be opened: %s (the show stops with run-time error %03u)",
+                    DosErrorText(result), result);
+        return result;
+    }
+    std::printf("%s: read as the show reads it\n", listName);
+    bool tableFull = false;
+    for (;;) {
+        bool atEnd = false;
+        result = FaceListAtEnd(&list, &atEnd);
+        if (result == 0 && atEnd) {
+            ReportCtrlZ();
+            break;
+        }
+        FaceListName name;
+        if (result == 0) result = ReadFaceListName(&list, &name);
+        if (result != 0) {
+            TextClose(&list);
+            ReportError(listName, "cannot be read: %s (the show stops with run-time error %03u)",
+                        DosErrorText(result), result);
+            return result;
+        }
+        ++state.line;
+        char visible[kFaceNameLength * 6 + 1];
+        VisibleText(name.text, name.length, visible, sizeof(visible));
+        if (name.length == 0) {
+            std::printf("line %d: empty: the show passes over an empty line\n", state.line);
+            continue;
+        }
+        std::printf("line %d: \"%s\"\n", state.line, visible);
+        WarnAboutName(&name);
+        // The show reads no name once its table holds 201 faces.
+        if (state.stopLine == 0 && state.faces == kMaxFaces) {
+            if (!tableFull) {
+                char text[120];
+                std::snprintf(text, sizeof(text),
+                              "more than %d faces: the show reads no name from here on", kMaxFaces);
+                Warn(text);
+            }
+            tableFull = true;
+        }
+        if (tableFull) {
+            std::printf("  not read by the show\n");
+            continue;
+        }
+        CheckFace(&name);
+    }
+    TextClose(&list);
+    ReportResult();
+    return state.stopLine != 0 ? state.stopError : kExitOk;
+}

@@ -1,0 +1,32 @@
+// Face files: a width byte W, a height byte H, then W x H pixel bytes, top row first, each row
+// leftmost pixel first; colour 0 is transparent and bytes after the last pixel are not read.
+//
+// State: none beyond the caller's ToolFace. Operations: ReadFaceAsShow is how check and sheet
+// read the faces a list names (the platform's open with read and write access, as the show's
+// loader opens them, so the error numbers are the show's); ReadFaceFile is export's reading of
+// one face for reading only; WriteFaceFile is import's output.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kMaxFacePixels = 255 * 255;
+
+struct ToolFace {
+    uint8_t width;
+    uint8_t height;
+    uint8_t pixels[kMaxFacePixels];
+    long fileBytes; // the file's length, -1 when unknown
+};
+
+// 0, or the DOS error number the show's loader ends with for this file (2, 3, 4, 5 from the
+// open, 100 when the file ends before its sizes or its last pixel).
+uint16_t ReadFaceAsShow(const char* name, ToolFace* face);
+
+// Reads a face for export; false (with a message naming the file) when it cannot.
+bool ReadFaceFile(const char* name, ToolFace* face);
+
+// Writes the face (an existing file only with force).
+bool WriteFaceFile(const char* name, const ToolFace* face, bool force);
+
+// Whether any opaque pixel lies within margin pixels of the face's edge.
+bool FaceTouchesEdge(const ToolFace* face, int margin);

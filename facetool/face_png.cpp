@@ -1,0 +1,139 @@
+// Faces and PNG: export of a face as an indexed PNG, import of a PNG as a face.
+#include "facetool/face_png.h"
+
+#include "facetool/face_files.h"
+#include "facetool/palette_command.h"
+#include "facetool/png_files.h"
+#include "facetool/report.h"
+
+namespace {
+
+constexpr int kHalfOpaque = 128;
+
+ToolPalette palette;
+uint8_t colours[256][3];
+ToolFace face;
+PngPicture picture;
+
+// Whether the PNG's own palette is this palette: each of its colours comes to the same DAC
+// levels as the palette's colour of that index (so a PNG exported from this palette, or drawn
+// in a palette converted from it, keeps its indices).
+bool SamePalette() {
+    if (picture.colourCount == 0) return false;
+    for (int i = 0; i < picture.colourCount; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (LevelFromByte(picture.colours[i][c]) != palette.level[i][c]) return false;
+    return true;
+}
+
+void WarnAboutSize(const char* name) {
+    if (face.width > kEditorSide || face.height > kEditorSide)
+        ReportWarning(name, "is %d x %d, larger than the editor's %d x %d", face.width, face.height,
+                      kEditorSide, kEditorSide);
+    if (face.width > kShowWidth || face.height > kShowHeight)
+        ReportWarning(name,
+                      "is %d x %d, larger than %d x %d: in the show it passes the screen's edge",
+                      face.width, face.height, kShowWidth, kShowHeight);
+}
+
+} // namespace
+
+uint8_t NearestColour(const ToolPalette* from, const uint8_t bytes[256][3], int red, int green,
+                      int blue, bool* exact) {
+    int best = 1;
+    int bestDistance = 1 << 30;
+    for (int i = 1; i < from->count; ++i) {
+        int dr = bytes[i][0] - red;
+        int dg = bytes[i][1] - green;
+        int db = bytes[i][2] - blue;
+        int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    *exact = bestDistance == 0;
+    return uint8_t(best);
+}
+
+int RunExport(const ToolOptions* options) {
+    int scale = options->scale ? options->scale : 1;
+    if (!ReadPaletteOption(options, &palette)) return kExitFailed;
+    if (!ReadFaceFile(options->input, &face)) return kExitFailed;
+    if (face.width == 0 || face.height == 0) {
+        ReportError(options->input, "has no pixels (%d x %d): there is nothing to export",
+                    face.width, face.height);
+        return kExitFailed;
+    }
+    PaletteBytes(&palette, colours);
+    OutputFile out;
+    if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
+    if (!WriteIndexedPng(&out, face.width, face.height, scale, face.pixels, colours, true)) {
+        OutputAbandon(&out);
+        return kExitFailed;
+    }
+    return OutputFinish(&out) ? kExitOk : kExitFailed;
+}
+
+int RunImport(const ToolOptions* options) {
+    const char* name = options->input;
+    if (!ReadPaletteOption(options, &palette)) return kExitFailed;
+    if (palette.count < 2) {
+        ReportError(options->palette, "holds only colour 0, which is transparent in faces");
+        return kExitFailed;
+    }
+    if (!ReadPng(name, true, &picture)) return kExitFailed;
+    if (!picture.pixelsRead) {
+        ReportError(name, "is %d x %d; a face is at most %d x %d", picture.width, picture.height,
+                    kMaxFaceSide, kMaxFaceSide);
+        return kExitFailed;
+    }
+    PaletteBytes(&palette, colours);
+    face.width = uint8_t(picture.width);
+    face.height = uint8_t(picture.height);
+    int count = picture.width * picture.height;
+    int inexact = 0;
+    if (picture.indexed) {
+        // Each index of the PNG's palette maps to one colour of the face.
+        uint8_t map[256];
+        bool exact[256];
+        bool same = SamePalette();
+        for (int i = 0; i < 256; ++i) {
+            exact[i] = true;
+            if (picture.alpha[i] < kHalfOpaque || i >= picture.colourCount)
+                map[i] = 0;
+            else if (same)
+                map[i] = uint8_t(i);
+            else
+                map[i] = NearestColour(&palette, colours, picture.colours[i][0],
+                                       picture.colours[i][1], picture.colours[i][2], &exact[i]);
+        }
+        for (int p = 0; p < count; ++p) {
+            face.pixels[p] = map[picture.pixels[p]];
+            if (!exact[picture.pixels[p]]) ++inexact;
+        }
+    } else {
+        int lastColour = -1;
+        uint8_t lastIndex = 0;
+        bool lastExact = true;
+        for (int p = 0; p < count; ++p) {
+            const uint8_t* rgba = picture.pixels + 4 * p;
+            if (rgba[3] < kHalfOpaque) {
+                face.pixels[p] = 0;
+                continue;
+            }
+            int colour = (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
+            if (colour != lastColour) {
+                lastIndex = NearestColour(&palette, colours, rgba[0], rgba[1], rgba[2], &lastExact);
+                lastColour = colour;
+            }
+            face.pixels[p] = lastIndex;
+            if (!lastExact) ++inexact;
+        }
+    }
+    if (inexact > 0)
+        ReportWarning(name, "%d pixels have no exact colour in the palette and take the nearest",
+                      inexact);
+    WarnAboutSize(name);
+    return WriteFaceFile(options->output, &face, options->force) ? kExitOk : kExitFailed;
+}

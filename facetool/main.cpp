@@ -1,0 +1,173 @@
+// facetool: palettes and faces from and to the files people already have, contact sheets of a
+// face list, and a check of a face list as the show reads it. An ordinary command-line tool: it
+// starts no window and reads its own options.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "facetool/check.h"
+#include "facetool/face_png.h"
+#include "facetool/options.h"
+#include "facetool/palette_command.h"
+#include "facetool/report.h"
+#include "facetool/sheet.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: facetool COMMAND [OPTIONS]\n"
+    "Palettes and faces for mobedit and tumblemob, from and to the files people already have.\n"
+    "\n"
+    "Commands:\n"
+    "  palette IN -o OUT [--from FMT] [--to FMT] [--force]\n"
+    "      Convert a palette. FMT is col (this system's palette file: 768 bytes of levels\n"
+    "      0..63), gpl (GIMP), pal (JASC), act (Photoshop colour table) or png (an indexed\n"
+    "      PNG's palette); each file's format comes from its extension unless given.\n"
+    "      Example: facetool palette pixelart.gpl -o x.col\n"
+    "  export FACE --palette PAL -o OUT.png [--scale N] [--force]\n"
+    "      A face file as an indexed PNG in the palette's colours, colour 0 transparent;\n"
+    "      each pixel N x N (1 to 16, default 1).\n"
+    "      Example: facetool export smile.fce --palette x.col -o smile.png --scale 4\n"
+    "  import IN.png --palette PAL -o FACE [--force]\n"
+    "      A PNG as a face file of up to 255 x 255. An indexed PNG in the palette's colours\n"
+    "      keeps its indices; any other picture takes the nearest colour of the palette\n"
+    "      (never colour 0) for each pixel; pixels less than half opaque become colour 0.\n"
+    "      Example: facetool import drawing.png --palette x.col -o smile.fce\n"
+    "  sheet LIST --palette PAL -o OUT.png [--scale N] [--force]\n"
+    "      Every face that the face list names, with its name, as the show reads the list;\n"
+    "      each pixel N x N (1 to 4, default 2).\n"
+    "      Example: facetool sheet faces.dat --palette x.col -o sheet.png\n"
+    "  check LIST\n"
+    "      Each line of the face list as the show reads it, whether its face file opens, its\n"
+    "      size, and warnings. Exits with 0 when the show would load the list, otherwise\n"
+    "      with the run-time error number that the show would end with.\n"
+    "      Example: facetool check faces.dat\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE       the file to write\n"
+    "  --palette FILE          the palette of the faces (any of the formats above)\n"
+    "  --palette-format FMT    the --palette file's format, when its extension does not say\n"
+    "  --from FMT, --to FMT    the formats of palette's input and output\n"
+    "  --scale N               pixel size in the PNG written\n"
+    "  -f, --force             replace an output file that exists\n"
+    "  -h, --help              this text;  --version  the version\n"
+    "\n"
+    "Exit codes: 0 done; 1 an input could not be used or an output not written; 64 a wrong\n"
+    "command line; check: the show's run-time error number (2 file not found, 3 path not\n"
+    "found, 5 access denied, 100 a face file too short).\n";
+
+enum Command { kNoCommand, kPalette, kExport, kImport, kSheet, kCheck };
+
+struct CommandName {
+    const char* name;
+    Command command;
+};
+constexpr CommandName kCommands[] = {
+    {"palette", kPalette}, {"export", kExport}, {"import", kImport},
+    {"sheet", kSheet},     {"check", kCheck},
+};
+
+ToolOptions options;
+Command command = kNoCommand;
+
+int UsageError(const char* message, const char* detail) {
+    ReportError(nullptr, "%s%s", message, detail ? detail : "");
+    std::fprintf(stderr, "Try 'facetool --help'.\n");
+    return kExitUsage;
+}
+
+bool FormatArgument(const char* text, PaletteFormat* format) {
+    *format = PaletteFormatNamed(text);
+    return *format != kPaletteUnknown;
+}
+
+// Reads argv into command and options; 0 when they hold a command to run, -1 after --help or
+// --version, else the usage error's exit code.
+int ParseArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool takesValue = true;
+        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return -1;
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            std::printf("facetool 1.0.0\n");
+            return -1;
+        }
+        if (std::strcmp(argument, "-f") == 0 || std::strcmp(argument, "--force") == 0) {
+            options.force = true;
+            takesValue = false;
+        } else if (std::strcmp(argument, "-o") == 0 || std::strcmp(argument, "--output") == 0) {
+            if (value) options.output = value;
+        } else if (std::strcmp(argument, "--palette") == 0) {
+            if (value) options.palette = value;
+        } else if (std::strcmp(argument, "--palette-format") == 0 ||
+                   std::strcmp(argument, "--from") == 0 || std::strcmp(argument, "--to") == 0) {
+            PaletteFormat* format = argument[2] == 'p'   ? &options.paletteFormat
+                                    : argument[2] == 'f' ? &options.from
+                                                         : &options.to;
+            if (value && !FormatArgument(value, format))
+                return UsageError("unknown palette format (col, gpl, pal, act or png): ", value);
+        } else if (std::strcmp(argument, "--scale") == 0) {
+            if (value) {
+                char* end = nullptr;
+                long scale = std::strtol(value, &end, 10);
+                if (*end != 0 || scale < 1 || scale > kMaxScale)
+                    return UsageError("--scale takes a number from 1 to 16, not ", value);
+                options.scale = int(scale);
+            }
+        } else if (argument[0] == '-' && argument[1] != 0) {
+            return UsageError("unknown option ", argument);
+        } else {
+            takesValue = false;
+            if (command == kNoCommand) {
+                for (const CommandName& entry : kCommands)
+                    if (std::strcmp(argument, entry.name) == 0) command = entry.command;
+                if (command == kNoCommand) return UsageError("unknown command ", argument);
+            } else if (!options.input) {
+                options.input = argument;
+            } else {
+                return UsageError("one input file only; also given: ", argument);
+            }
+        }
+        if (takesValue) {
+            if (!value) return UsageError(argument, " needs a value");
+            ++i;
+        }
+    }
+    if (command == kNoCommand) return UsageError("no command given", nullptr);
+    if (!options.input) return UsageError("no input file given", nullptr);
+    bool writes = command != kCheck;
+    if (writes && !options.output) return UsageError("no output file given (-o FILE)", nullptr);
+    bool needsPalette = command == kExport || command == kImport || command == kSheet;
+    if (needsPalette && !options.palette)
+        return UsageError("this command needs --palette FILE", nullptr);
+    if (command == kSheet && options.scale > kMaxSheetScale)
+        return UsageError("sheet takes --scale 1 to 4", nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int parsed = ParseArguments(argc, argv);
+    if (parsed < 0) return kExitOk;
+    if (parsed > 0) return parsed;
+    switch (command) {
+    case kPalette:
+        return RunPaletteCommand(&options);
+    case kExport:
+        return RunExport(&options);
+    case kImport:
+        return RunImport(&options);
+    case kSheet:
+        return RunSheet(&options);
+    case kCheck:
+        return RunCheck(&options);
+    case kNoCommand:
+        break;
+    }
+    return kExitUsage;
+}

@@ -1,0 +1,38 @@
+// Palette command: conversion between palette formats, and the --palette option.
+#include "facetool/palette_command.h"
+
+#include "facetool/report.h"
+
+namespace {
+
+ToolPalette palette;
+
+// The format given by option, else by the file's extension; kPaletteUnknown (with a message
+// that says how to name it) when neither says.
+PaletteFormat FormatFor(const char* fileName, PaletteFormat given, const char* option) {
+    if (given != kPaletteUnknown) return given;
+    PaletteFormat format = PaletteFormatOfFile(fileName);
+    if (format == kPaletteUnknown)
+        ReportError(fileName,
+                    "cannot tell the palette format from the name; give %s col, gpl, pal, act "
+                    "or png",
+                    option);
+    return format;
+}
+
+} // namespace
+
+bool ReadPaletteOption(const ToolOptions* options, ToolPalette* into) {
+    PaletteFormat format = FormatFor(options->palette, options->paletteFormat, "--palette-format");
+    return format != kPaletteUnknown && ReadPalette(options->palette, format, into);
+}
+
+int RunPaletteCommand(const ToolOptions* options) {
+    PaletteFormat from = FormatFor(options->input, options->from, "--from");
+    if (from == kPaletteUnknown) return kExitUsage;
+    PaletteFormat to = FormatFor(options->output, options->to, "--to");
+    if (to == kPaletteUnknown) return kExitUsage;
+    if (!ReadPalette(options->input, from, &palette)) return kExitFailed;
+    if (!WritePalette(options->output, to, &palette, options->force)) return kExitFailed;
+    return kExitOk;
+}

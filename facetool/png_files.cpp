@@ -1,0 +1,172 @@
+// PNG files: libpng's reader and writer, with its errors turned into messages.
+#include "facetool/png_files.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "facetool/report.h"
+
+namespace {
+
+constexpr int kMaxScaledWidth = kMaxFaceSide * 16;
+
+const char* currentFile = "";
+char errorText[256];
+png_bytep rowPointers[kMaxFaceSide];
+uint8_t scaledRow[kMaxScaledWidth];
+
+void PngError(png_structp png, png_const_charp message) {
+    std::snprintf(errorText, sizeof(errorText), "%s", message);
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp message) {
+    ReportWarning(currentFile, "%s", message);
+}
+
+// The reading itself; the caller owns the structs so that a longjmp out of libpng leaves
+// nothing behind but what png_destroy_read_struct frees.
+bool ReadWith(png_structp png, png_infop info, FILE* file, bool wantPixels, PngPicture* picture) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    picture->width = int(png_get_image_width(png, info));
+    picture->height = int(png_get_image_height(png, info));
+    int colourType = png_get_color_type(png, info);
+    int bitDepth = png_get_bit_depth(png, info);
+    picture->indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+    picture->colourCount = 0;
+    picture->pixelsRead = false;
+    std::memset(picture->alpha, 255, sizeof(picture->alpha));
+    png_colorp plte = nullptr;
+    int plteCount = 0;
+    if (picture->indexed && png_get_PLTE(png, info, &plte, &plteCount) != 0) {
+        if (plteCount > 256) plteCount = 256;
+        for (int i = 0; i < plteCount; ++i) {
+            picture->colours[i][0] = plte[i].red;
+            picture->colours[i][1] = plte[i].green;
+            picture->colours[i][2] = plte[i].blue;
+        }
+        picture->colourCount = plteCount;
+        png_bytep trns = nullptr;
+        int trnsCount = 0;
+        if (png_get_tRNS(png, info, &trns, &trnsCount, nullptr) != 0 && trns) {
+            for (int i = 0; i < trnsCount && i < 256; ++i) picture->alpha[i] = trns[i];
+        }
+    }
+    if (!wantPixels || picture->width > kMaxFaceSide || picture->height > kMaxFaceSide) return true;
+
+    if (picture->indexed) {
+        if (bitDepth < 8) png_set_packing(png);
+    } else {
+        png_set_expand(png);
+        png_set_strip_16(png);
+        if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    int bytesPerPixel = picture->indexed ? 1 : 4;
+    for (int y = 0; y < picture->height; ++y)
+        rowPointers[y] = picture->pixels + y * picture->width * bytesPerPixel;
+    png_read_image(png, rowPointers);
+    png_read_end(png, nullptr);
+    picture->pixelsRead = true;
+    return true;
+}
+
+bool WriteWith(png_structp png, png_infop info, OutputFile* out, int width, int height, int scale,
+               const uint8_t* pixels, const png_color* palette, bool transparentZero, bool rgb) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, out->file);
+    png_set_IHDR(png, info, uint32_t(width * scale), uint32_t(height * scale), 8,
+                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!rgb) {
+        png_set_PLTE(png, info, palette, 256);
+        png_byte transparent = 0;
+        if (transparentZero) png_set_tRNS(png, info, &transparent, 1, nullptr);
+    }
+    png_write_info(png, info);
+    if (rgb) {
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, const_cast<png_bytep>(pixels + size_t(y) * width * 3));
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* source = pixels + y * width;
+            for (int x = 0; x < width * scale; ++x) scaledRow[x] = source[x / scale];
+            for (int copy = 0; copy < scale; ++copy) png_write_row(png, scaledRow);
+        }
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+bool Write(OutputFile* out, int width, int height, int scale, const uint8_t* pixels,
+           const png_color* palette, bool transparentZero, bool rgb) {
+    currentFile = out->name;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        ReportError(out->name, "out of memory");
+        return false;
+    }
+    bool written =
+        WriteWith(png, info, out, width, height, scale, pixels, palette, transparentZero, rgb);
+    png_destroy_write_struct(&png, &info);
+    if (!written) ReportError(out->name, "cannot write the PNG: %s", errorText);
+    return written;
+}
+
+} // namespace
+
+bool ReadPng(const char* name, bool wantPixels, PngPicture* picture) {
+    currentFile = name;
+    FILE* file = std::fopen(name, "rb");
+    if (!file) {
+        ReportError(name, "cannot be opened: %s", std::strerror(errno));
+        return false;
+    }
+    uint8_t signature[8] = {};
+    size_t got = std::fread(signature, 1, sizeof(signature), file);
+    if (got != sizeof(signature) || png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
+        std::fclose(file);
+        ReportError(name, "is not a PNG file");
+        return false;
+    }
+    std::rewind(file);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::fclose(file);
+        ReportError(name, "out of memory");
+        return false;
+    }
+    bool read = ReadWith(png, info, file, wantPixels, picture);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    if (!read) ReportError(name, "is a damaged PNG: %s", errorText);
+    return read;
+}
+
+bool WriteIndexedPng(OutputFile* out, int width, int height, int scale, const uint8_t* pixels,
+                     const uint8_t colours[256][3], bool transparentZero) {
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i].red = colours[i][0];
+        palette[i].green = colours[i][1];
+        palette[i].blue = colours[i][2];
+    }
+    return Write(out, width, height, scale, pixels, palette, transparentZero, false);
+}
+
+bool WriteRgbPng(OutputFile* out, int width, int height, const uint8_t* pixels) {
+    return Write(out, width, height, 1, pixels, nullptr, false, true);
+}

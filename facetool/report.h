@@ -1,0 +1,24 @@
+// Report: facetool's messages on standard error. Every message names the tool and the file it
+// is about, so a user running facetool from a script sees which file went wrong.
+//
+// State: none. Operations: called by every command whenever it meets a problem.
+#pragma once
+
+// Exit codes of facetool (check exits with the show's error number instead of kExitFailed).
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1; // an input could not be used or an output could not be written
+constexpr int kExitUsage = 64; // the command line is wrong
+
+// "facetool: FILE: message" (FILE left out when null). Called on a failure that ends a command.
+void ReportError(const char* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// "facetool: warning: FILE: message". Called when a command goes on but the user should know.
+void ReportWarning(const char* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The DOS error number's meaning ("file not found", ...). Called by check and sheet.
+const char* DosErrorText(unsigned code);
+
+// The text with every byte a user could not see made visible: a blank as "·", a control
+// character as <LF>, <TAB>, <NUL>, <CR> or <0x01>, a byte above 126 as <0xE9>. Called by check
+// and sheet for the names they show.
+void VisibleText(const char* text, int length, char* out, int size);
