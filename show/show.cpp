@@ -76,16 +76,14 @@ void RunShow() {
 
 void SignOff() {
     TextMode(kModeText);
+    // Each line goes out with its line end in one write, so a pending Ctrl-Break acts only at
+    // the start of the next line.
     TextColor(11);
-    ConsoleWrite("TUMBLEMOB - a mob of compiled faces tumbling over the dots");
-    ConsoleWriteLine();
+    ConsoleWrite("TUMBLEMOB - a mob of compiled faces tumbling over the dots\r\n");
     TextColor(9);
-    ConsoleWrite("Faces painted in MOBEDIT, each turned into a straight run of byte stores");
-    ConsoleWriteLine();
+    ConsoleWrite("Faces painted in MOBEDIT, each turned into a straight run of byte stores\r\n");
     TextColor(9);
-    ConsoleWrite("VGA mode 13h, 320 x 200 in 256 colours, carried over from MS-DOS");
-    ConsoleWriteLine();
+    ConsoleWrite("VGA mode 13h, 320 x 200 in 256 colours, carried over from MS-DOS\r\n");
     TextColor(15);
-    ConsoleWrite("Thanks for watching!");
-    ConsoleWriteLine();
+    ConsoleWrite("Thanks for watching!\r\n");
 }

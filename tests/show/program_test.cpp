@@ -1,0 +1,211 @@
+// tumblemob run whole, headless: the sign-off, the failures and their reports, the choices for
+// odd inputs, the end-to-end run on the examples, and long runs on faces past the screen's edges.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "facelib/faces.h"
+#include "platform/runtime.h"
+#include "platform/video.h"
+#include "show/show.h"
+#include "tests/show/show_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kSignOff[] = "TUMBLEMOB - a mob of compiled faces tumbling over the dots\r\n"
+                        "Faces painted in MOBEDIT, each turned into a straight run of byte "
+                        "stores\r\n"
+                        "VGA mode 13h, 320 x 200 in 256 colours, carried over from MS-DOS\r\n"
+                        "Thanks for watching!\r\n";
+
+// A working folder holding a copy of the examples.
+std::string ExampleFolder(const std::string& tag) {
+    std::string dir = MakeTempDir(tag);
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
+        if (entry.path().extension() != ".py") fs::copy(entry.path(), dir);
+    return dir;
+}
+
+ProgramRun RunShow(const std::string& dir, const std::string& script, uint32_t seed = 1,
+                   std::vector<std::string> extra = {}) {
+    WriteTextFile(dir + "/keys.txt", script);
+    std::vector<std::string> args = {"--headless", "--seed", std::to_string(seed), "--script",
+                                     dir + "/keys.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(TUMBLEMOB_PATH, args, dir);
+}
+
+std::vector<uint8_t> DefaultDac() {
+    BiosSetMode(kModeGraphics);
+    std::vector<uint8_t> dac(768);
+    BiosReadDac(dac.data());
+    return dac;
+}
+
+using Program = ShowTest;
+
+TEST_F(Program, RunsTheExamplesAndSignsOff) {
+    std::string dir = ExampleFolder("show-e2e");
+    ProgramRun run = RunShow(dir, "wait 200\ndump " + dir + "/screen.dump\ntype q\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kSignOff);
+
+    ScreenDump dump;
+    ASSERT_TRUE(ReadScreenDump(dir + "/screen.dump", &dump));
+    std::vector<uint8_t> palette = ReadFileBytes(dir + "/x.col");
+    EXPECT_TRUE(std::equal(palette.begin(), palette.end(), dump.dac));
+
+    // The same show in this process, frame by frame, gives the same screen.
+    StartPc(1);
+    InFolder(dir, [] { ShowStartup(); });
+    for (int frame = 0; frame < 201; ++frame) ShowFrame();
+    EXPECT_EQ(std::memcmp(dump.pixels, VideoMemory, 64000), 0);
+}
+
+TEST_F(Program, CtrlBreakEndsTheSignOffAfterItsTitle) {
+    std::string dir = ExampleFolder("show-break");
+    ProgramRun run = RunShow(dir, "wait 3\nbreak\n");
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.out, "TUMBLEMOB - a mob of compiled faces tumbling over the dots\r\n^C\r\n");
+}
+
+TEST_F(Program, FailuresEndWithTheirReport) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::string& dir);
+        std::vector<std::string> options;
+        const char* report;
+    };
+    // Heap: both buffers, then a FaceImage and the pixels for each example face.
+    uint32_t beforeRoutines = 2 * 64000;
+    for (const char* name : {"smiley.fac", "beard.fac", "alien.fac", "robot.fac", "grumpy.fac"})
+        beforeRoutines += sizeof(FaceImage) + fs::file_size(fs::path(EXAMPLES_DIR) / name) - 2;
+    const std::vector<Case> cases = {
+        {"x.col one byte short",
+         [](const std::string& d) { fs::resize_file(d + "/x.col", 767); },
+         {},
+         "Runtime error 100 at 0020:0002.\r\n"},
+        {"x.col read-only",
+         [](const std::string& d) { chmod((d + "/x.col").c_str(), 0444); },
+         {},
+         "Runtime error 005 at 0020:0001.\r\n"},
+        {"no faces.dat",
+         [](const std::string& d) { fs::remove(d + "/faces.dat"); },
+         {},
+         "Runtime error 002 at 0011:0008.\r\n"},
+        {"a face file missing",
+         [](const std::string& d) { fs::remove(d + "/alien.fac"); },
+         {},
+         "Runtime error 002 at 0011:0001.\r\n"},
+        {"a face file short",
+         [](const std::string& d) { fs::resize_file(d + "/robot.fac", 100); },
+         {},
+         "Runtime error 100 at 0011:0006.\r\n"},
+        {"a face file with only its width",
+         [](const std::string& d) { fs::resize_file(d + "/robot.fac", 1); },
+         {},
+         "Runtime error 100 at 0011:0004.\r\n"},
+        {"no heap for the back buffer",
+         [](const std::string&) {},
+         {"--heap-limit", "127999"},
+         "Runtime error 203 at 0010:0002.\r\n"},
+        {"no heap for the first routine",
+         [](const std::string&) {},
+         {"--heap-limit", std::to_string(beforeRoutines)},
+         "Runtime error 203 at 0013:0001.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dir = ExampleFolder("show-fail");
+        c.spoil(dir);
+        ProgramRun run = RunShow(dir, "type q\n", 1, c.options);
+        EXPECT_EQ(run.out, c.report);
+        EXPECT_EQ(run.exitCode, std::stoi(std::string(c.report).substr(14, 3)));
+    }
+}
+
+TEST_F(Program, WithoutPaletteFileTheDefaultColoursStay) {
+    std::string dir = ExampleFolder("show-nopalette");
+    fs::remove(dir + "/x.col");
+    ProgramRun run = RunShow(dir, "wait 5\ndump " + dir + "/screen.dump\ntype q\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, kSignOff);
+    ScreenDump dump;
+    ASSERT_TRUE(ReadScreenDump(dir + "/screen.dump", &dump));
+    std::vector<uint8_t> dac = DefaultDac();
+    EXPECT_TRUE(std::equal(dac.begin(), dac.end(), dump.dac));
+}
+
+TEST_F(Program, LongPaletteFileGivesItsFirst768Bytes) {
+    std::string dir = ExampleFolder("show-longpalette");
+    std::vector<uint8_t> palette = ReadFileBytes(dir + "/x.col");
+    std::vector<uint8_t> longer = palette;
+    longer.insert(longer.end(), 100, 63);
+    WriteFileBytes(dir + "/x.col", longer);
+    ProgramRun run = RunShow(dir, "dump " + dir + "/screen.dump\ntype q\n");
+    EXPECT_EQ(run.exitCode, 0);
+    ScreenDump dump;
+    ASSERT_TRUE(ReadScreenDump(dir + "/screen.dump", &dump));
+    EXPECT_TRUE(std::equal(palette.begin(), palette.end(), dump.dac));
+}
+
+TEST_F(Program, ListWithoutFacesRunsTheDotsAlone) {
+    std::string dir = ExampleFolder("show-nofaces");
+    WriteTextFile(dir + "/faces.dat", "\r\n\r\n");
+    ProgramRun run = RunShow(dir, "wait 20\ndump " + dir + "/screen.dump\ntype q\n", 3);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, kSignOff);
+
+    // The screen holds exactly the start-up dots: nothing was drawn or copied over them.
+    Lcg lcg{3};
+    for (int i = 0; i < 64; ++i) lcg.Next(2);
+    std::vector<uint8_t> screen(64000, 0);
+    for (int dot = 0; dot <= 128000; ++dot) {
+        uint8_t colour = uint8_t(lcg.Next(256));
+        int column = lcg.Next(320);
+        int row = lcg.Next(200);
+        screen[row * 320 + column] = colour;
+    }
+    ScreenDump dump;
+    ASSERT_TRUE(ReadScreenDump(dir + "/screen.dump", &dump));
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), dump.pixels));
+}
+
+// Faces reaching past the right edge and the bottom, and more names than the table holds, for
+// 10,000 frames (run under the sanitizers in CI).
+struct LongRun {
+    const char* name;
+    int width, height, step; // every step-th pixel opaque
+    int names;
+};
+
+class ProgramLongRun : public ShowTest, public ::testing::WithParamInterface<LongRun> {};
+
+TEST_P(ProgramLongRun, RunsTenThousandFrames) {
+    const LongRun& c = GetParam();
+    std::string dir = ExampleFolder("show-long");
+    std::vector<uint8_t> face = {uint8_t(c.width), uint8_t(c.height)};
+    for (int p = 0; p < c.width * c.height; ++p) face.push_back(p % c.step == 0 ? 1 + p % 250 : 0);
+    WriteFileBytes(dir + "/big.fac", face);
+    std::string list;
+    for (int i = 0; i < c.names; ++i) list += (i % 2 ? "smiley.fac\r\n" : "big.fac\r\n");
+    WriteTextFile(dir + "/faces.dat", list);
+    ProgramRun run = RunShow(dir, "wait 10000\ndump " + dir + "/screen.dump\ntype q\n", 5);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, kSignOff);
+    EXPECT_TRUE(FileExists(dir + "/screen.dump"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ProgramLongRun,
+                         ::testing::Values(LongRun{"Face255x255", 255, 255, 11, 1},
+                                           LongRun{"Face80x80", 80, 80, 1, 1},
+                                           LongRun{"List300Names", 40, 40, 1, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
