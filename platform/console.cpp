@@ -114,6 +114,7 @@ void FlushOutput() {
 
 // Ctrl-Break, acted on by key reads and console writes.
 void CheckBreak() {
+    TakeInterruptSignal();
     if (!CtrlBreakPending()) return;
     KeyboardClear();
     ClearCtrlBreak();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,8 @@ struct CreatedFile {
     bool used;
     bool failed;
     int handle;
-    char temporaryName[96];
+    char temporaryName[PATH_MAX + 16];
+    char target[PATH_MAX]; // the file the temporary replaces at the close (links resolved)
 };
 CreatedFile Created[kMaxCreated];
 
@@ -151,6 +153,14 @@ uint16_t FileCreate(DosFile* file, const char* name) {
         return kPathNotFound;
     }
 
+    // A device or a pipe (/dev/null, say) is written in place, as DOS wrote its devices.
+    if (exists && !S_ISREG(existing.st_mode)) {
+        int handle = open(file->name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (handle < 0) return OpenError(errno, file->name);
+        file->handle = handle;
+        return 0;
+    }
+
     CreatedFile* entry = nullptr;
     for (CreatedFile& candidate : Created)
         if (!candidate.used) {
@@ -159,25 +169,29 @@ uint16_t FileCreate(DosFile* file, const char* name) {
         }
     if (!entry) return kTooManyOpenFiles;
 
-    // The new bytes go to a temporary file beside the target: a failed save never loses the
-    // file it would have replaced (the DOS create emptied it at once).
-    const char* slash = std::strrchr(file->name, '/');
-    int folderLength = slash ? int(slash - file->name) + 1 : 0;
-    std::snprintf(file->temporaryName, sizeof file->temporaryName, "%.*s.%s.XXXXXX", folderLength,
-                  file->name, file->name + folderLength);
-    int handle = mkostemp(file->temporaryName, O_CLOEXEC);
-    if (handle < 0) {
-        uint16_t result = OpenError(errno, file->name);
-        file->temporaryName[0] = 0;
-        return result;
-    }
+    // The new bytes go to a temporary file beside the target (the file a link names, so that
+    // the link stays): a failed save never loses the file it would have replaced, which the
+    // DOS create emptied at once.
+    std::snprintf(entry->target, sizeof entry->target, "%s", file->name);
+    if (exists && !realpath(file->name, entry->target))
+        std::snprintf(entry->target, sizeof entry->target, "%s", file->name);
+    const char* slash = std::strrchr(entry->target, '/');
+    int folderLength = slash ? int(slash - entry->target) + 1 : 0;
+    std::snprintf(entry->temporaryName, sizeof entry->temporaryName, "%.*s.%s.XXXXXX", folderLength,
+                  entry->target, entry->target + folderLength);
+    int handle = mkostemp(entry->temporaryName, O_CLOEXEC);
+    if (handle < 0) return OpenError(errno, file->name);
     mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CreationMask());
     fchmod(handle, mode);
 
     entry->used = true;
     entry->failed = false;
     entry->handle = handle;
-    std::memcpy(entry->temporaryName, file->temporaryName, sizeof entry->temporaryName);
+    // The caller's copy of the temporary name is for show only; the table keeps the whole name.
+    size_t shown = std::strlen(entry->temporaryName);
+    if (shown >= sizeof file->temporaryName) shown = sizeof file->temporaryName - 1;
+    std::memcpy(file->temporaryName, entry->temporaryName, shown);
+    file->temporaryName[shown] = 0;
     file->handle = handle;
     file->created = true;
     return 0;
@@ -238,7 +252,7 @@ uint16_t FileClose(DosFile* file) {
     if (entry->failed) result = kDiskWriteError;
     if (result == 0 && fsync(handle) != 0) result = WriteError(errno);
     if (close(handle) != 0 && result == 0) result = WriteError(errno);
-    if (result == 0 && rename(entry->temporaryName, file->name) != 0)
+    if (result == 0 && rename(entry->temporaryName, entry->target) != 0)
         result = OpenError(errno, file->name);
     ForgetCreated(entry, result != 0);
     file->created = false;

@@ -104,6 +104,25 @@ TEST_F(Files, CreateReplacesOnlyAtCloseAndKeepsTheMode) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+TEST_F(Files, CreateThroughALinkOrOntoADevice) {
+    WriteTextFile(Path("real"), "old");
+    ASSERT_EQ(symlink("real", Path("link").c_str()), 0);
+    DosFile file;
+    ASSERT_EQ(FileCreate(&file, Path("link").c_str()), 0);
+    EXPECT_EQ(FileWrite(&file, "newer", 5), 0);
+    EXPECT_EQ(FileClose(&file), 0);
+    struct stat info;
+    ASSERT_EQ(lstat(Path("link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)); // the link stays a link
+    EXPECT_EQ(ReadFileBytes(Path("real")).size(), 5u);
+
+    ASSERT_EQ(FileCreate(&file, "/dev/null"), 0);
+    EXPECT_EQ(FileWrite(&file, "x", 1), 0);
+    EXPECT_EQ(FileClose(&file), 0);
+    ASSERT_EQ(stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
 TEST_F(Files, ProgramEndWithoutCloseKeepsTheOldFile) {
     WriteTextFile(Path("face"), "old");
     DosFile file;
