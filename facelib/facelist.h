@@ -10,6 +10,7 @@
 // 4. The list ends at the end of the file or at a Ctrl-Z, whichever comes first; the test is made
 //    before every line.
 // 5. A name is used exactly as read: no trimming, no change of case, no extension added.
+// An empty line gives an empty name; the show's loader passes such names over (faces.h).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,10 @@ struct FaceListName {
 };
 
 // Rule 4: whether the list is at its end (end of file or a Ctrl-Z next). Returns 0 or the
-// file system's error number; *atEnd is set when it returns 0.
+// file system's error number; *atEnd is set when it returns 0. Called before every line by
+// LoadFaceList and by facetool's list check.
 uint16_t FaceListAtEnd(TextFile* list, bool* atEnd);
 
-// Rules 1 to 3: reads the next name and skips the rest of its line.
+// Rules 1 to 3: reads the next name and skips the rest of its line. Returns 0 or the file
+// system's error number. Called after FaceListAtEnd, by the same two callers.
 uint16_t ReadFaceListName(TextFile* list, FaceListName* name);

@@ -23,5 +23,7 @@ extern int16_t FaceCount;
 // Opens the named face list, and for each name it holds (face list rules, facelist.h) opens
 // that face file with read and write access, takes a FaceImage and a W * H pixel block from the
 // heap, reads the sizes and the pixels, and closes the file. Every failure ends the program with
-// the run-time error report. Called once by the show's start-up.
+// the run-time error report. Empty names are passed over; after 201 faces the rest of the list
+// is not read; a face of width or height 0 gets no pixel block (pixels is nullptr).
+// Called once by the show's start-up.
 void LoadFaceList(const char* listName);

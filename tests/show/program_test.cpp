@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,10 @@ struct LongRun {
     int width, height, step; // every step-th pixel opaque
     int names;
 };
+
+void PrintTo(const LongRun& run, std::ostream* out) {
+    *out << run.name;
+}
 
 class ProgramLongRun : public ShowTest, public ::testing::WithParamInterface<LongRun> {};
 
