@@ -1,6 +1,8 @@
 // Editor test harness: the in-process editor and a reader of console text on the screen.
 #include "tests/editor/editor_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <map>
 
@@ -40,6 +42,10 @@ const std::map<uint64_t, char>& Glyphs() {
         glyphs[CellMask(VideoMemory, 1, 1, 15)] = char(c);
     }
     return glyphs;
+}
+
+bool InBox(int x, int y, int left, int top, int right, int bottom) {
+    return x >= left && x <= right && y >= top && y <= bottom;
 }
 
 } // namespace
@@ -105,4 +111,42 @@ bool CellInteriorIs(int cx, int cy, uint8_t colour) {
         }
     }
     return true;
+}
+
+// The whole start-up screen: grid lines, black cells, the two markers, the swatches, the
+// preview frame, the status lines and the slot number, and black everywhere else.
+void ExpectStartupScreen(const uint8_t* pixels) {
+    auto at = [pixels](int x, int y) { return pixels[y * 320 + x]; };
+    int wrong = 0;
+    for (int y = 0; y < 200 && wrong < 10; y++) {
+        for (int x = 0; x < 320 && wrong < 10; x++) {
+            int expected = 0;
+            if (x <= 180 && y <= 180 && (x % 5 == 0 || y % 5 == 0)) expected = 20;
+            if (x == 2 && y == 2) expected = 100;
+            if (InBox(x, y, 210, 100, 289, 179)) expected = 16 * ((x - 210) / 5) + (y - 100) / 5;
+            if (x == 212 && y == 102) expected = 100;
+            if ((y == 80 && x >= 185 && x <= 264) || ((x == 184 || x == 265) && y <= 80)) {
+                expected = 17;
+            }
+            // The status lines and the slot number are read as text below.
+            if (InBox(x, y, 272, 8, 319, 23) || InBox(x, y, 272, 32, 319, 47)) continue;
+            if (InBox(x, y, 192, 144, 199, 151)) continue;
+            if (at(x, y) != expected) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(at(x, y))
+                              << ", expected " << expected;
+                wrong++;
+            }
+        }
+    }
+    EXPECT_EQ(StatusLine(pixels, 2), "X=0");
+    EXPECT_EQ(StatusLine(pixels, 3), "Y=0");
+    EXPECT_EQ(StatusLine(pixels, 5), "SX=80");
+    EXPECT_EQ(StatusLine(pixels, 6), "SY=80");
+    EXPECT_EQ(TextAt(pixels, 25, 19, 1), "0");
+    // Text in colour 15 and nothing else in those cells.
+    for (int y = 8; y < 48; y++) {
+        for (int x = 272; x < 320; x++) {
+            ASSERT_TRUE(at(x, y) == 0 || at(x, y) == 15) << x << ", " << y;
+        }
+    }
 }

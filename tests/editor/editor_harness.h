@@ -25,6 +25,10 @@ std::string TextAt(const uint8_t* pixels, int column, int row, int length, uint8
 // A status line (text row 2, 3, 5 or 6 from column 35) without its trailing blanks.
 std::string StatusLine(const uint8_t* pixels, int row);
 
+// Checks a whole start-up screen: grid lines, black cells, the two markers, the swatches, the
+// preview frame, the status lines and the slot number, and black everywhere else.
+void ExpectStartupScreen(const uint8_t* pixels);
+
 // The centre pixel of grid cell (cx, cy) and of the swatch of colour n.
 int CellCentre(int cell);
 int SwatchCentreX(int colour);

@@ -1,0 +1,87 @@
+// mobedit in its window, on a private Xvfb display: it opens, shows the start-up screen, takes
+// its keys from a script and ends with Esc.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/editor/editor_harness.h"
+#include "tests/support/run_program.h"
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb server on a display number of its own choosing, stopped when the test ends.
+struct PrivateDisplay {
+    pid_t pid = -1;
+    std::string name;
+
+    bool Start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                              "800x600x24", "-nolisten",  "tcp", nullptr};
+        int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            pid = -1;
+            close(fds[0]);
+            return false;
+        }
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        pollfd wait = {fds[0], POLLIN, 0};
+        while (poll(&wait, 1, 20000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) return false;
+        name = ":" + number;
+        return true;
+    }
+
+    ~PrivateDisplay() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST(MobeditWindow, OpensShowsTheStartupScreenAndEndsWithEscape) {
+    PrivateDisplay display;
+    if (!display.Start()) GTEST_SKIP() << "Xvfb could not be started";
+    std::string dir = MakeTempDir("mobedit-window");
+    WriteTextFile(dir + "/keys.txt", "dump start.dump\nkey Right\nscreenshot moved.png\nkey Esc\n");
+    std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", display.name.c_str(), 1);
+    ProgramRun run = RunProgram(MOBEDIT_PATH, {"--script", "keys.txt"}, dir);
+    if (saved.empty()) {
+        unsetenv("DISPLAY");
+    } else {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    ScreenDump dump;
+    ASSERT_TRUE(ReadScreenDump(dir + "/start.dump", &dump));
+    ExpectStartupScreen(dump.pixels);
+    EXPECT_TRUE(FileExists(dir + "/moved.png"));
+}
+
+} // namespace
