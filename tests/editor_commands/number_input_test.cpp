@@ -1,0 +1,191 @@
+// The width and height commands and the number input behind them, and the file-name prompt's
+// echo, in-process on the headless PC model with typed lines from a key script.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/filecmds.h"
+#include "platform/console.h"
+#include "tests/editor_commands/commands_fixture.h"
+
+namespace {
+
+// Runs body; the exit code it ended the program with, or -1 when it returned.
+template <typename Body> int ExitCodeOf(Body body) {
+    try {
+        body();
+    } catch (const ProgramEnded& end) {
+        return end.exitCode;
+    }
+    return -1;
+}
+
+TEST(ConvertNumberToken, FollowsTheTokenRules) {
+    struct Case {
+        const char* token;
+        bool valid;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"45", true, 45},
+        {"+45", true, 45},
+        {"-45", true, -45},
+        {"0", true, 0},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483647", true, -2147483647},
+        {"2147483648", false, 0},
+        {"-2147483648", false, 0},
+        {"99999999999", false, 0},
+        {"$2D", true, 45},
+        {"$2d", true, 45},
+        {"-$2D", true, -45},
+        {"$FFFFFFFF", true, -1},
+        {"$80000000", true, INT32_MIN},
+        {"$7fffffff", true, 2147483647},
+        {"$0000000FF", true, 255},
+        {"-$FFFFFFFF", true, 1},
+        {"$100000000", false, 0},
+        {"$", false, 0},
+        {"-$", false, 0},
+        {"+", false, 0},
+        {"-", false, 0},
+        {"", false, 0},
+        {"12abc", false, 0},
+        {"abc", false, 0},
+        {"$G1", false, 0},
+        {"+-5", false, 0},
+        {"5-", false, 0},
+        {"4.5", false, 0},
+        {"2D", false, 0},
+        // Only the first 32 characters count: the digits after them are never looked at.
+        {"00000000000000000000000000000045999", true, 45},
+        {"0000000000000000000000000000004x", false, 0},
+        {"00000000000000000000000000000045x", true, 45},
+    };
+    for (const Case& test : cases) {
+        int32_t value = 12345;
+        bool valid = ConvertNumberToken(test.token, int(std::string(test.token).size()), &value);
+        EXPECT_EQ(valid, test.valid) << '"' << test.token << '"';
+        if (test.valid && valid) {
+            EXPECT_EQ(value, test.value) << '"' << test.token << '"';
+        }
+    }
+}
+
+using SizeCommandTest = EditorCommandsTest;
+
+struct TypedLines {
+    const char* script; // key script lines that type the input
+    int size;           // the new width or height, or -(error number) when the program ends
+};
+
+const TypedLines kTypedLines[] = {
+    {"type 45\nkey Enter\n", 45},
+    {"type 80\nkey Enter\n", 80},
+    {"type 81\nkey Enter\n", 80},
+    {"type 200\nkey Enter\n", 80},
+    {"type 0\nkey Enter\n", 1},
+    {"type 256\nkey Enter\n", 1},
+    {"type 300\nkey Enter\n", 44},
+    {"type -1\nkey Enter\n", 80},
+    {"type -200\nkey Enter\n", 56},
+    {"type $2D\nkey Enter\n", 45},
+    {"type 1\nkey Enter\n", 1},
+    {"type 36\nkey Enter\n", 36},
+    {"key Space\nkey Space\nkey Space\ntype 42\nkey Enter\n", 42},
+    {"type 7 9\nkey Enter\n", 7},
+    // Empty lines do not end the read: the next line with a character above code 32 counts.
+    {"key Enter\nkey Space\nkey Enter\ntype 30\nkey Enter\n", 30},
+    {"type 12abc\nkey Enter\n", -106},
+    {"type abc\nkey Enter\n", -106},
+    {"type $\nkey Enter\n", -106},
+};
+
+TEST_F(SizeCommandTest, TypedLinesSetTheSize) {
+    struct Command {
+        void (*run)();
+        uint8_t* size;
+        uint8_t* other;
+    };
+    const Command commands[] = {{SetImageWidth, &Slots[0].sx, &Slots[0].sy},
+                                {SetImageHeight, &Slots[0].sy, &Slots[0].sx}};
+    for (const Command& command : commands) {
+        for (const TypedLines& test : kTypedLines) {
+            Slots[0].sx = 80;
+            Slots[0].sy = 80;
+            ASSERT_TRUE(UseScriptText(test.script));
+            int exitCode = ExitCodeOf(command.run);
+            if (test.size < 0) {
+                EXPECT_EQ(exitCode, -test.size) << test.script;
+                continue;
+            }
+            EXPECT_EQ(exitCode, -1) << test.script;
+            EXPECT_EQ(*command.size, test.size) << test.script;
+            EXPECT_EQ(*command.other, 80) << test.script;
+        }
+    }
+}
+
+// Only the size changes: the plane, the view and the cursor stay, nothing is redrawn but the
+// status lines, and the echo in the prompt area is cleared.
+TEST_F(SizeCommandTest, ChangesOnlyTheSizeAndTheStatusLines) {
+    PrepareSlot(80, 80, 45, 45);
+    cursorX = 7;
+    cursorY = 9;
+    PlaneBytes plane = PlaneCopy(Plane());
+    std::vector<uint8_t> before(VideoMemory, VideoMemory + kScreenBytes);
+    ASSERT_TRUE(UseScriptText("type 20\nkey Enter\n"));
+    SetImageWidth();
+    EXPECT_EQ(Slots[0].sx, 20);
+    EXPECT_EQ(Slots[0].viewX, 45);
+    EXPECT_EQ(cursorX, 7);
+    EXPECT_EQ(cursorY, 9);
+    EXPECT_EQ(PlaneCopy(Plane()), plane);
+    int changedOutsideStatus = 0, changedInSx = 0;
+    for (int y = 0; y < kScreenHeight; y++)
+        for (int x = 0; x < kScreenWidth; x++) {
+            int at = y * kScreenWidth + x;
+            if (y >= 182) {
+                EXPECT_EQ(VideoMemory[at], 0) << x << ", " << y;
+            }
+            bool statusLines = x >= 272 && y >= 8 && y < 48;
+            bool sxLine = x >= 272 && y >= 32 && y < 40;
+            if (VideoMemory[at] != before[at]) {
+                if (!statusLines) changedOutsideStatus++;
+                if (sxLine) changedInSx++;
+            }
+        }
+    EXPECT_EQ(changedOutsideStatus, 0);
+    EXPECT_GT(changedInSx, 0) << "the SX= line still shows the old width";
+}
+
+// The typed name is echoed straight after the prompt, on text row 24.
+TEST_F(EditorCommandsTest, FileNameEchoFollowsThePrompt) {
+    for (const char* prompt : {"Save:", "Load:", "Palette Load:"}) {
+        TearDown(); // a fresh PC: the line cut off by the script's end stays pending otherwise
+        SetUp();
+        ASSERT_TRUE(UseScriptText("type W.f\n"));
+        char name[256];
+        // The script ends while the line is still being typed.
+        EXPECT_EQ(ExitCodeOf([&] { PromptFileName(prompt, name, sizeof name); }), 1);
+        std::vector<uint8_t> shown(VideoMemory + 182 * kScreenWidth, VideoMemory + kScreenBytes);
+
+        ClearPromptArea();
+        GotoXY(1, 24);
+        ConsoleWrite(std::string(prompt) + "W.f");
+        std::vector<uint8_t> expected(VideoMemory + 182 * kScreenWidth, VideoMemory + kScreenBytes);
+        EXPECT_EQ(shown, expected) << prompt;
+    }
+}
+
+TEST_F(EditorCommandsTest, ClearPromptAreaBlanksRows182To199Only) {
+    std::memset(VideoMemory, 7, kScreenBytes);
+    ClearPromptArea();
+    for (int y = 0; y < kScreenHeight; y++)
+        for (int x = 0; x < kScreenWidth; x++)
+            ASSERT_EQ(VideoMemory[y * kScreenWidth + x], y >= 182 ? 0 : 7) << x << ", " << y;
+}
+
+} // namespace
