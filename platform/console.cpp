@@ -126,9 +126,13 @@ void CheckBreak() {
     Halt(255);
 }
 
+void PutBytes(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) PutCharacter(uint8_t(text[i]));
+}
+
 void WriteBytes(const char* text, size_t length) {
     HostGiveTurn(HostTurn::Console);
-    for (size_t i = 0; i < length; ++i) PutCharacter(uint8_t(text[i]));
+    PutBytes(text, length);
     FlushOutput();
     CheckBreak();
 }
@@ -256,6 +260,14 @@ void ConsoleWriteNumber(int32_t value) {
 
 void ConsoleWriteLine() {
     WriteBytes("\r\n", 2);
+}
+
+void ConsoleWriteLn(std::string_view text) {
+    HostGiveTurn(HostTurn::Console);
+    PutBytes(text.data(), text.size());
+    PutBytes("\r\n", 2);
+    FlushOutput();
+    CheckBreak();
 }
 
 void TextMode(uint8_t mode) {

@@ -41,9 +41,13 @@ uint8_t GetTextAttr();
 
 // Writes text at the text cursor (no line end), a signed number in decimal (at least one digit),
 // and a line end (CR LF). Called by every console text of both programs.
+// A Ctrl-Break is acted on at the end of each of these calls.
 void ConsoleWrite(std::string_view text);
 void ConsoleWriteNumber(int32_t value);
 void ConsoleWriteLine();
+// Text and a line end as one write statement (the run time's WriteLn(text)), so that a pending
+// Ctrl-Break is acted on only after the line end. Called by the show's sign-off.
+void ConsoleWriteLn(std::string_view text);
 
 // The console's text-mode switch (TP's TextMode): BiosSetMode(mode), clears the screen, puts the
 // cursor in the top-left cell and the attribute back to the one recorded at start-up.

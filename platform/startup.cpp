@@ -53,6 +53,14 @@ bool ParseNumber(const char* text, uint64_t limit, uint64_t* value) {
     return true;
 }
 
+// The value of option name: after its "=", or the next argument.
+const char* OptionValue(int argc, char** argv, int* i, const char* inlineValue, const char* name,
+                        const char* programName) {
+    if (inlineValue) return inlineValue;
+    if (*i + 1 >= argc) BadOption(programName, name, "needs a value");
+    return argv[++*i];
+}
+
 void ResetOptions(const char* programName) {
     Options = PlatformOptions{};
     Options.programName = programName;
@@ -75,11 +83,6 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
         } else {
             std::snprintf(name, sizeof name, "%s", argument);
         }
-        auto takeValue = [&]() -> const char* {
-            if (value) return value;
-            if (i + 1 >= argc) BadOption(programName, name, "needs a value");
-            return argv[++i];
-        };
         uint64_t number = 0;
         if (!std::strcmp(name, "--help")) {
             PrintHelp(programName);
@@ -92,24 +95,27 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
         } else if (!std::strcmp(name, "--stats")) {
             Options.stats = true;
         } else if (!std::strcmp(name, "--script")) {
-            Options.scriptPath = takeValue();
+            Options.scriptPath = OptionValue(argc, argv, &i, value, name, programName);
         } else if (!std::strcmp(name, "--record")) {
-            Options.recordPath = takeValue();
+            Options.recordPath = OptionValue(argc, argv, &i, value, name, programName);
         } else if (!std::strcmp(name, "--seed")) {
-            if (!ParseNumber(takeValue(), 0xFFFFFFFFull, &number))
+            if (!ParseNumber(OptionValue(argc, argv, &i, value, name, programName), 0xFFFFFFFFull,
+                             &number))
                 BadOption(programName, name, "needs a number from 0 to 4294967295");
             Options.haveSeed = true;
             Options.seed = uint32_t(number);
         } else if (!std::strcmp(name, "--heap-limit")) {
-            if (!ParseNumber(takeValue(), 0xFFFFFFFFull, &number))
+            if (!ParseNumber(OptionValue(argc, argv, &i, value, name, programName), 0xFFFFFFFFull,
+                             &number))
                 BadOption(programName, name, "needs a number of bytes");
             Options.heapLimit = uint32_t(number);
         } else if (!std::strcmp(name, "--scale")) {
-            if (!ParseNumber(takeValue(), 16, &number) || number == 0)
+            if (!ParseNumber(OptionValue(argc, argv, &i, value, name, programName), 16, &number) ||
+                number == 0)
                 BadOption(programName, name, "needs a factor from 1 to 16");
             Options.scale = int(number);
         } else if (!std::strcmp(name, "--speed")) {
-            const char* speed = takeValue();
+            const char* speed = OptionValue(argc, argv, &i, value, name, programName);
             if (!std::strcmp(speed, "max"))
                 Options.speedMax = true;
             else if (!std::strcmp(speed, "pc"))
@@ -117,7 +123,7 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
             else
                 BadOption(programName, name, "needs pc or max");
         } else if (!std::strcmp(name, "--aspect")) {
-            const char* aspect = takeValue();
+            const char* aspect = OptionValue(argc, argv, &i, value, name, programName);
             if (!std::strcmp(aspect, "square"))
                 Options.squarePixels = true;
             else if (!std::strcmp(aspect, "4:3"))

@@ -77,8 +77,9 @@ TEST_F(RunTime, KeyTestSeesTheBreakAsAWaitingKey) {
     EXPECT_TRUE(CtrlBreakPending());
     EXPECT_EQ(ExitCodeOf([] { KeyPressed(); }), -1); // the key test does not act on it
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ExitCodeOf([] { ConsoleWrite("TUMBLEMOB"); }), 255);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "TUMBLEMOB^C\r\n");
+    // A whole line written as one statement: the break comes after its line end.
+    EXPECT_EQ(ExitCodeOf([] { ConsoleWriteLn("TUMBLEMOB"); }), 255);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "TUMBLEMOB\r\n^C\r\n");
 }
 
 TEST_F(RunTime, HeapLimitGivesError203AtTheCallSite) {
