@@ -1,7 +1,9 @@
 // mobedit driven as a user drives it: a key script, screen dumps, the exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/editor/editor_harness.h"
 #include "tests/support/run_program.h"
@@ -65,6 +67,46 @@ TEST(MobeditSession, PaintsScrollsAndSwitchesSlotsFromAKeyScript) {
     EXPECT_EQ(TextAt(slot1.pixels, 25, 19, 1), "1");
     EXPECT_EQ(StatusLine(slot1.pixels, 2), "X=1"); // slot 1's own view, the same cursor cell
     EXPECT_EQ(slot1.At(212, 102), 0); // pen 0 from under the cursor, marked only by the next pass
+}
+
+TEST(MobeditSession, SizesSavesLoadsAndLoadsAPalette) {
+    std::string dir = MakeTempDir("mobedit-files");
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 768; i++) palette[i] = uint8_t(i % 64);
+    WriteFileBytes(dir + "/grey.col", palette);
+    WriteTextFile(dir + "/keys.txt",
+                  "# colour 17 at image pixel (1, 1), a 10 x 5 image saved from slot 0\n"
+                  "key Right Down\n"
+                  "caps on\nkey Down Right\ncaps off\n"
+                  "key Space\n"
+                  "type x\ntype 10\nkey Enter\n"
+                  "type Y\ntype 5\nkey Enter\n"
+                  "type s\ntype one.fac\nkey Enter\n"
+                  "# loaded into slot 1\n"
+                  "type +\n"
+                  "type L\ntype one.fac\nkey Enter\n"
+                  "type `\ntype grey.col\nkey Enter\n"
+                  "dump loaded.dump\n"
+                  "key Esc\n");
+    ProgramRun run = RunProgram(MOBEDIT_PATH, {"--headless", "--script", "keys.txt"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    std::vector<uint8_t> face = ReadFileBytes(dir + "/one.fac");
+    ASSERT_EQ(face.size(), 52u);
+    EXPECT_EQ(face[0], 10);
+    EXPECT_EQ(face[1], 5);
+    EXPECT_EQ(face[2 + 1 * 10 + 1], 17);
+
+    ScreenDump loaded;
+    ASSERT_TRUE(ReadScreenDump(dir + "/loaded.dump", &loaded));
+    EXPECT_EQ(TextAt(loaded.pixels, 25, 19, 1), "1");
+    EXPECT_EQ(StatusLine(loaded.pixels, 2), "X=0");
+    EXPECT_EQ(StatusLine(loaded.pixels, 5), "SX=10");
+    EXPECT_EQ(StatusLine(loaded.pixels, 6), "SY=5");
+    EXPECT_TRUE(CellIs(loaded, 1, 1, 17));
+    EXPECT_EQ(loaded.At(186, 1), 17);
+    EXPECT_EQ(loaded.At(185 + 10, 1), 0); // beyond the loaded width
+    EXPECT_TRUE(std::equal(palette.begin(), palette.end(), loaded.dac));
 }
 
 } // namespace
