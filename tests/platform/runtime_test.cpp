@@ -138,3 +138,14 @@ TEST(PlatformOptions, HelpVersionAndBadOptions) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.errStart[0] ? 1 : 0);
     }
 }
+
+TEST(PlatformOptions, NoDisplayWithoutHeadlessEndsWithCode1) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    ProgramRun run = RunProgram(PLATFORM_DEMO_PATH, {"--seed", "5"}, MakeTempDir("nodisplay"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("platform_demo: no display found; --headless runs without one\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+}
