@@ -1,7 +1,7 @@
 // The compiled face renderer: the routines CompileFaces builds and the three passes of
 // RenderFrame, with native code on and off.
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "facelib/native_code.h"
