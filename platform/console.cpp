@@ -143,10 +143,15 @@ void EchoCharacter(uint8_t character) {
     WriteBytes(&text, 1);
 }
 
-// Erases the last typed character on screen. A line that wrapped is erased back across the
-// row end, so that the cursor follows the echo (the DOS console stopped at the left edge).
+// Erases the last typed character on screen. On the graphics screen a line that wrapped is
+// erased back across the row end, so that the cursor follows the echo (the DOS console stopped
+// at the window's left edge and erased the wrong cell); standard output gets BS, blank, BS.
 void EraseCharacter() {
     --LineLength;
+    if (!GraphicsModeActive()) {
+        WriteBytes("\b \b", 3);
+        return;
+    }
     if (CursorX > 1) {
         --CursorX;
     } else if (CursorY > 1) {
@@ -157,10 +162,6 @@ void EraseCharacter() {
     WriteBytes(" ", 1);
     CursorX = column;
     CursorY = row;
-    if (!GraphicsModeActive() && OutputIsTerminal) {
-        std::printf("\x1b[%d;%dH", CursorY, CursorX);
-        std::fflush(stdout);
-    }
 }
 
 // Types one line with the console's editing keys; ends when Enter is pressed.

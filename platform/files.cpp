@@ -269,6 +269,11 @@ uint16_t TextOpen(TextFile* file, const char* name) {
     if (cut[0] == 0) return kFileNotFound;
     int handle = open(cut, O_RDONLY | O_CLOEXEC);
     if (handle < 0) return OpenError(errno, cut);
+    struct stat info;
+    if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) { // DOS opens no folder as a file
+        close(handle);
+        return kAccessDenied;
+    }
     file->handle = handle;
     return 0;
 }

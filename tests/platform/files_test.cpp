@@ -176,6 +176,8 @@ TEST_F(Files, TextFilesReadByteByByte) {
     TextFile text;
     EXPECT_EQ(TextOpen(&text, Path("none.dat").c_str()), 2);
     EXPECT_EQ(TextOpen(&text, ""), 2);
+    EXPECT_EQ(TextOpen(&text, dir.c_str()), 5);
+    EXPECT_EQ(TextOpen(&text, Path("no/faces.dat").c_str()), 3);
     chmod(Path("faces.dat").c_str(), 0444); // read-only is fine for a text file
     ASSERT_EQ(TextOpen(&text, Path("faces.dat").c_str()), 0);
     std::string got;

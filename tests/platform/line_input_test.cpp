@@ -105,3 +105,12 @@ TEST_F(LineInput, ReadLineCutsToTheCapacityAndTakesTheWholeLine) {
     EXPECT_STREQ(text, "abc");
     EXPECT_EQ(ReadLine(), "g");
 }
+
+TEST_F(LineInput, TextModeEchoGoesToStandardOutput) {
+    testing::internal::CaptureStdout();
+    PlatformStartHeadlessForTest(1);
+    SetExitTrap(true);
+    ASSERT_TRUE(UseScriptText("type abc\nkey Backspace\ntype d\nkey Enter\n"));
+    EXPECT_EQ(ReadLine(), "abd");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "abc\b \bd\r\n");
+}
