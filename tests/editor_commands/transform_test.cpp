@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -86,6 +87,13 @@ const ImageOp kImageOps[] = {
 struct Size {
     int sx, sy;
 };
+
+void PrintTo(const ImageOp& op, std::ostream* os) {
+    *os << op.name;
+}
+void PrintTo(const Size& size, std::ostream* os) {
+    *os << size.sx << " x " << size.sy;
+}
 const Size kImageSizes[] = {{5, 3}, {1, 4}, {4, 1}, {80, 80}, {36, 37}};
 
 // Checks the whole plane, the whole ScratchPlane and the preview after one image command.
@@ -240,6 +248,13 @@ const WindowOp kWindowOps[] = {
 struct View {
     int sx, sy, vx, vy;
 };
+
+void PrintTo(const WindowOp& op, std::ostream* os) {
+    *os << op.name;
+}
+void PrintTo(const View& view, std::ostream* os) {
+    *os << view.sx << " x " << view.sy << " at (" << view.vx << ", " << view.vy << ")";
+}
 const View kViews[] = {{80, 80, 0, 0}, {80, 80, 45, 45}, {20, 20, 0, 0}, {80, 50, 10, 15}};
 
 class WindowOpTest : public EditorCommandsTest,
