@@ -54,7 +54,6 @@ uint64_t LastPresent;
 uint64_t LastPump;
 uint64_t Frames; // key tests
 
-uint32_t KeysPut;     // keys (and breaks) put into the buffer since the start
 bool SuppressText;    // the key press just handled types no text of its own
 uint8_t LastScanCode; // the physical key of the text that follows
 bool LocksKnown;
@@ -134,7 +133,7 @@ void ToggleScrollLock() {
 }
 
 void PutKey(uint8_t character, uint8_t scanCode) {
-    if (KeyboardPut(character, scanCode)) ++KeysPut;
+    KeyboardPut(character, scanCode); // a full buffer drops the key, as the PC's did
 }
 
 void SaveScreenshot() {
@@ -179,7 +178,6 @@ void HandleKeyPress(const SDL_KeyboardEvent& key) {
         break;
     case WindowKeyAction::Break:
         RaiseCtrlBreak();
-        ++KeysPut;
         break;
     case WindowKeyAction::FullScreen:
         if (!key.repeat) ToggleFullScreen();
@@ -198,7 +196,8 @@ void HandleText(const char* text) {
     while (*text) {
         int length = 1;
         uint8_t character;
-        if (TextCharacter(text, &length, &character)) PutKey(character, LastScanCode);
+        if (TextCharacter(text, &length, &character))
+            PutKey(character, LastScanCode ? LastScanCode : ScanCodeForCharacter(character));
         text += length;
     }
 }
@@ -208,7 +207,6 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_QUIT:
         // Closing the window is the user's Ctrl-Break.
         RaiseCtrlBreak();
-        ++KeysPut;
         break;
     case SDL_KEYDOWN:
         HandleKeyPress(event.key);
@@ -350,13 +348,17 @@ void WaitForEvents(int ms) {
     PumpEvents();
 }
 
+// The program waits for a key: the picture is presented, then the script (while it lasts) or
+// the window gives the key. Returns also after a while without one, so the model can look at
+// its signals; the model's key read calls again.
 void KeyWait() {
-    uint32_t before = KeysPut;
     uint64_t now = Now();
     if (!RefreshDue(now)) WaitForEvents(int((LastPresent + kRefresh - now) / 1000000) + 1);
     PumpEvents();
     Present(false);
-    if (KeysPut != before) return;
+    if (!KeyboardEmpty()) return;
+    // A used-up script hands over to the window's keys.
+    if (ScriptActive() && ScriptServeKeyWait()) return;
     WaitForEvents(kKeyWaitSliceMs);
     if (RedrawNeeded) Present(false);
 }
@@ -426,6 +428,7 @@ void WindowHostTurn(HostTurn why) {
         Pace(kRefresh);
         if (!Options.speedMax || Now() - LastPump >= kPumpInterval) PumpEvents();
         if (!Options.speedMax || RefreshDue(Now())) Present(false);
+        if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
         break;
     case HostTurn::KeyWait:
         KeyWait();

@@ -3,6 +3,10 @@
 
 #include <gif_lib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -120,9 +124,16 @@ uint64_t Hundredths(uint64_t ms) {
 } // namespace
 
 bool RecordStart(const char* path, bool fourByThree) {
+    // Opened here rather than by giflib, which would make the file readable by its owner only.
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: cannot create the recording: %s\n", path, std::strerror(errno));
+        return false;
+    }
     int error = 0;
-    Gif = EGifOpenFileName(path, false, &error);
+    Gif = EGifOpenFileHandle(fd, &error);
     if (!Gif) {
+        close(fd);
         std::fprintf(stderr, "%s: cannot create the recording: %s\n", path, GifErrorString(error));
         return false;
     }

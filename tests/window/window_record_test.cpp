@@ -1,6 +1,5 @@
 // The --record GIF: every frame comes back exactly, with its colours and for as long as it was
 // shown.
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,13 +8,9 @@
 
 #include "platform/window_record.h"
 #include "tests/support/run_program.h"
+#include "tests/window/gif_playback.h"
 
 namespace {
-
-struct Frame {
-    std::vector<uint8_t> rgb; // 64,000 pixels as red, green, blue
-    int delay;                // hundredths of a second
-};
 
 std::vector<uint8_t> Colours(uint8_t seed) {
     std::vector<uint8_t> rgb(768);
@@ -28,42 +23,6 @@ std::vector<uint8_t> Shown(const std::vector<uint8_t>& pixels, const std::vector
     for (int i = 0; i < 64000; ++i)
         for (int c = 0; c < 3; ++c) out[i * 3 + c] = rgb[pixels[i] * 3 + c];
     return out;
-}
-
-// Plays the GIF back: the picture after each image and its delay.
-std::vector<Frame> Play(const std::string& path, int* aspectByte) {
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    EXPECT_NE(gif, nullptr) << GifErrorString(error);
-    if (!gif) return {};
-    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
-    EXPECT_EQ(gif->SWidth, 320);
-    EXPECT_EQ(gif->SHeight, 200);
-    *aspectByte = gif->AspectByte;
-    std::vector<uint8_t> canvas(64000 * 3, 0);
-    std::vector<Frame> frames;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        const ColorMapObject* map =
-            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        EXPECT_NE(map, nullptr);
-        if (!map) break;
-        EXPECT_EQ(map->ColorCount, 256);
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x) {
-                uint8_t index = image.RasterBits[y * d.Width + x];
-                uint8_t* to = &canvas[((d.Top + y) * 320 + d.Left + x) * 3];
-                to[0] = map->Colors[index].Red;
-                to[1] = map->Colors[index].Green;
-                to[2] = map->Colors[index].Blue;
-            }
-        GraphicsControlBlock control;
-        EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
-        frames.push_back(Frame{canvas, control.DelayTime});
-    }
-    DGifCloseFile(gif, &error);
-    return frames;
 }
 
 TEST(WindowRecord, FramesComeBackExactlyWithTheirTimes) {
@@ -96,7 +55,7 @@ TEST(WindowRecord, FramesComeBackExactlyWithTheirTimes) {
     EXPECT_FALSE(Recording());
 
     int aspect = -1;
-    std::vector<Frame> frames = Play(path, &aspect);
+    std::vector<GifFrame> frames = PlayGif(path, &aspect);
     EXPECT_EQ(aspect, 38); // 4:3 pixels
     ASSERT_EQ(frames.size(), want.size());
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -110,7 +69,7 @@ TEST(WindowRecord, ARunWithoutFramesStillGivesAPicture) {
     ASSERT_TRUE(RecordStart(path.c_str(), false));
     EXPECT_TRUE(RecordStop(123));
     int aspect = -1;
-    std::vector<Frame> frames = Play(path, &aspect);
+    std::vector<GifFrame> frames = PlayGif(path, &aspect);
     EXPECT_EQ(aspect, 0);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].rgb, std::vector<uint8_t>(64000 * 3, 0));

@@ -18,7 +18,7 @@ TEST(WindowScale, WholeNumberScalesCentredWithBars) {
         {640, 480, false, {0, 0, 640, 480, 640, 600}},
         {1000, 480, false, {180, 0, 640, 480, 640, 600}},  // bars left and right
         {700, 1000, false, {30, 260, 640, 480, 640, 600}}, // bars above and below
-        {959, 719, false, {159, 119, 640, 480, 640, 600}},     // just short of scale 3
+        {959, 719, false, {159, 119, 640, 480, 640, 600}}, // just short of scale 3
         {960, 720, false, {0, 0, 960, 720, 960, 800}},
         // Square pixels: 320 x 200 per step, always exact with nearest pixels.
         {640, 400, true, {0, 0, 640, 400, 0, 0}},
