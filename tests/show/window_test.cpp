@@ -2,6 +2,7 @@
 // screen as the same run headless.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -30,7 +31,18 @@ TEST(TumblemobWindow, RunsTheExamplesAsHeadless) {
     std::string dir = MakeTempDir("show-window");
     for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
         if (entry.path().extension() != ".py") fs::copy(entry.path(), dir);
+    // The X and SDL libraries keep a few blocks to the end of the process, which the leak
+    // checker of sanitizer builds would report as the program's; only the window run skips it.
+    const char* asan = getenv("ASAN_OPTIONS");
+    std::string savedAsan = asan ? asan : "";
+    setenv("ASAN_OPTIONS",
+           (savedAsan.empty() ? "detect_leaks=0" : savedAsan + ":detect_leaks=0").c_str(), 1);
     ProgramRun window = RunInFolder(dir, "window.dump", false);
+    if (asan) {
+        setenv("ASAN_OPTIONS", savedAsan.c_str(), 1);
+    } else {
+        unsetenv("ASAN_OPTIONS");
+    }
     ProgramRun headless = RunInFolder(dir, "headless.dump", true);
     StopXServer(&server);
 
