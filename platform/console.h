@@ -1,6 +1,7 @@
 // Console: the run time's CRT console: text cursor, text attribute, text output, line input and
 // key reads. Before the switch to graphics and after the switch back, text goes to the process's
-// standard output (in ANSI colours when that is a terminal). With direct video writes off on the
+// standard output: in ANSI colours (and cursor moves) when that is a terminal, otherwise as plain
+// bytes exactly as written, so a line end is CR LF as on the DOS console. With direct video writes off on the
 // mode 13h screen, every character is drawn through the video BIOS as an 8 x 8 glyph in the
 // attribute's colour, in the text window measured at start-up (80 x 25 cells: only columns 1..40
 // are visible, a row wraps after column 80, a line feed on row 25 scrolls the screen up 8 pixel

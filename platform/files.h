@@ -38,7 +38,9 @@ uint16_t FileOpen(DosFile* file, const char* name);
 // Create a file, or replace one that exists. The new bytes go to a temporary file in the same
 // folder, which FileClose flushes and renames over the old file only when every byte was
 // written; a failure never loses the file being replaced, and the temporary file is removed when
-// the program ends without closing it. Called by the editor's Save.
+// the program ends without closing it. A replaced file keeps its permission bits, a link stays a
+// link (the file it names is replaced), and a device such as /dev/null is written in place.
+// Called by the editor's Save.
 uint16_t FileCreate(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the
