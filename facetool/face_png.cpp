@@ -75,65 +75,106 @@ int RunExport(const ToolOptions* options) {
     return OutputFinish(&out) ? kExitOk : kExitFailed;
 }
 
+namespace {
+
+// The last colour looked up, as most neighbouring pixels share their colour.
+int cachedColour = -1;
+uint8_t cachedIndex;
+bool cachedExact;
+
+// The picture's pixel at (x, y) as a face colour, and whether that colour is exact.
+uint8_t FaceColourAt(int x, int y, const uint8_t map[256], const bool exactMap[256], bool* exact) {
+    int p = y * picture.width + x;
+    if (picture.indexed) {
+        *exact = exactMap[picture.pixels[p]];
+        return map[picture.pixels[p]];
+    }
+    const uint8_t* rgba = picture.pixels + 4 * p;
+    *exact = true;
+    if (rgba[3] < kHalfOpaque) return 0;
+    int colour = (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
+    if (colour != cachedColour) {
+        cachedIndex = NearestColour(&palette, colours, rgba[0], rgba[1], rgba[2], &cachedExact);
+        cachedColour = colour;
+    }
+    *exact = cachedExact;
+    return cachedIndex;
+}
+
+// Each index of an indexed PNG's palette maps to one colour of the face.
+void MapIndices(uint8_t map[256], bool exact[256]) {
+    bool same = SamePalette();
+    for (int i = 0; i < 256; ++i) {
+        exact[i] = true;
+        if (picture.alpha[i] < kHalfOpaque || i >= picture.colourCount)
+            map[i] = 0;
+        else if (same)
+            map[i] = uint8_t(i);
+        else
+            map[i] = NearestColour(&palette, colours, picture.colours[i][0], picture.colours[i][1],
+                                   picture.colours[i][2], &exact[i]);
+    }
+}
+
+// Fills face from the picture, one face pixel from each scale x scale block; warns about pixels
+// without an exact colour and blocks of more than one colour.
+void MapPicture(const char* name, int scale) {
+    uint8_t map[256];
+    bool exactMap[256];
+    if (picture.indexed) MapIndices(map, exactMap);
+    int inexact = 0;
+    int mixedBlocks = 0;
+    for (int y = 0; y < face.height; ++y) {
+        for (int x = 0; x < face.width; ++x) {
+            bool exact = true;
+            uint8_t colour = FaceColourAt(x * scale, y * scale, map, exactMap, &exact);
+            face.pixels[y * face.width + x] = colour;
+            if (!exact) ++inexact;
+            bool mixed = false;
+            for (int by = 0; by < scale && !mixed; ++by)
+                for (int bx = 0; bx < scale && !mixed; ++bx)
+                    mixed = FaceColourAt(x * scale + bx, y * scale + by, map, exactMap, &exact) !=
+                            colour;
+            if (mixed) ++mixedBlocks;
+        }
+    }
+    if (inexact > 0)
+        ReportWarning(name, "%d pixel%s no exact colour in the palette and take%s the nearest",
+                      inexact, inexact == 1 ? " has" : "s have", inexact == 1 ? "s" : "");
+    if (mixedBlocks > 0)
+        ReportWarning(name,
+                      "%d blocks of %d x %d pixels are not of one colour; each takes its "
+                      "top-left pixel's",
+                      mixedBlocks, scale, scale);
+}
+
+} // namespace
+
 int RunImport(const ToolOptions* options) {
     const char* name = options->input;
+    int scale = options->scale ? options->scale : 1;
     if (!ReadPaletteOption(options, &palette)) return kExitFailed;
     if (palette.count < 2) {
         ReportError(options->palette, "holds only colour 0, which is transparent in faces");
         return kExitFailed;
     }
-    if (!ReadPng(name, true, &picture)) return kExitFailed;
-    if (!picture.pixelsRead) {
+    if (!ReadPng(name, kMaxFaceSide * scale, &picture)) return kExitFailed;
+    int result = kExitFailed;
+    if (!picture.pixels) {
         ReportError(name, "is %d x %d; a face is at most %d x %d", picture.width, picture.height,
-                    kMaxFaceSide, kMaxFaceSide);
-        return kExitFailed;
-    }
-    PaletteBytes(&palette, colours);
-    face.width = uint8_t(picture.width);
-    face.height = uint8_t(picture.height);
-    int count = picture.width * picture.height;
-    int inexact = 0;
-    if (picture.indexed) {
-        // Each index of the PNG's palette maps to one colour of the face.
-        uint8_t map[256];
-        bool exact[256];
-        bool same = SamePalette();
-        for (int i = 0; i < 256; ++i) {
-            exact[i] = true;
-            if (picture.alpha[i] < kHalfOpaque || i >= picture.colourCount)
-                map[i] = 0;
-            else if (same)
-                map[i] = uint8_t(i);
-            else
-                map[i] = NearestColour(&palette, colours, picture.colours[i][0],
-                                       picture.colours[i][1], picture.colours[i][2], &exact[i]);
-        }
-        for (int p = 0; p < count; ++p) {
-            face.pixels[p] = map[picture.pixels[p]];
-            if (!exact[picture.pixels[p]]) ++inexact;
-        }
+                    kMaxFaceSide * scale, kMaxFaceSide * scale);
+    } else if (picture.width % scale != 0 || picture.height % scale != 0) {
+        ReportError(name, "is %d x %d, which is not made of whole %d x %d blocks (--scale %d)",
+                    picture.width, picture.height, scale, scale, scale);
     } else {
-        int lastColour = -1;
-        uint8_t lastIndex = 0;
-        bool lastExact = true;
-        for (int p = 0; p < count; ++p) {
-            const uint8_t* rgba = picture.pixels + 4 * p;
-            if (rgba[3] < kHalfOpaque) {
-                face.pixels[p] = 0;
-                continue;
-            }
-            int colour = (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
-            if (colour != lastColour) {
-                lastIndex = NearestColour(&palette, colours, rgba[0], rgba[1], rgba[2], &lastExact);
-                lastColour = colour;
-            }
-            face.pixels[p] = lastIndex;
-            if (!lastExact) ++inexact;
-        }
+        PaletteBytes(&palette, colours);
+        cachedColour = -1;
+        face.width = uint8_t(picture.width / scale);
+        face.height = uint8_t(picture.height / scale);
+        MapPicture(name, scale);
+        WarnAboutSize(name);
+        if (WriteFaceFile(options->output, &face, options->force)) result = kExitOk;
     }
-    if (inexact > 0)
-        ReportWarning(name, "%d pixels have no exact colour in the palette and take the nearest",
-                      inexact);
-    WarnAboutSize(name);
-    return WriteFaceFile(options->output, &face, options->force) ? kExitOk : kExitFailed;
+    ReleasePng(&picture);
+    return result;
 }

@@ -227,7 +227,7 @@ bool ReadJasc(const char* fileName, ToolPalette* palette) {
 }
 
 bool ReadPngPalette(const char* fileName, ToolPalette* palette) {
-    if (!ReadPng(fileName, false, &pngPicture)) return false;
+    if (!ReadPng(fileName, 0, &pngPicture)) return false;
     if (!pngPicture.indexed || pngPicture.colourCount == 0) {
         ReportError(fileName, "is not an indexed PNG: it has no palette to take");
         return false;

@@ -6,17 +6,19 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "facetool/options.h"
 #include "facetool/report.h"
 
 namespace {
 
-constexpr int kMaxScaledWidth = kMaxFaceSide * 16;
+constexpr int kMaxScaledWidth = kMaxFaceSide * kMaxScale;
 
 const char* currentFile = "";
 char errorText[256];
-png_bytep rowPointers[kMaxFaceSide];
+png_bytep rowPointers[kMaxFaceSide * kMaxScale];
 uint8_t scaledRow[kMaxScaledWidth];
 
 void PngError(png_structp png, png_const_charp message) {
@@ -30,7 +32,7 @@ void PngWarning(png_structp, png_const_charp message) {
 
 // The reading itself; the caller owns the structs so that a longjmp out of libpng leaves
 // nothing behind but what png_destroy_read_struct frees.
-bool ReadWith(png_structp png, png_infop info, FILE* file, bool wantPixels, PngPicture* picture) {
+bool ReadWith(png_structp png, png_infop info, FILE* file, int maxSide, PngPicture* picture) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     png_read_info(png, info);
@@ -40,7 +42,6 @@ bool ReadWith(png_structp png, png_infop info, FILE* file, bool wantPixels, PngP
     int bitDepth = png_get_bit_depth(png, info);
     picture->indexed = colourType == PNG_COLOR_TYPE_PALETTE;
     picture->colourCount = 0;
-    picture->pixelsRead = false;
     std::memset(picture->alpha, 255, sizeof(picture->alpha));
     png_colorp plte = nullptr;
     int plteCount = 0;
@@ -58,7 +59,7 @@ bool ReadWith(png_structp png, png_infop info, FILE* file, bool wantPixels, PngP
             for (int i = 0; i < trnsCount && i < 256; ++i) picture->alpha[i] = trns[i];
         }
     }
-    if (!wantPixels || picture->width > kMaxFaceSide || picture->height > kMaxFaceSide) return true;
+    if (picture->width > maxSide || picture->height > maxSide) return true;
 
     if (picture->indexed) {
         if (bitDepth < 8) png_set_packing(png);
@@ -71,12 +72,13 @@ bool ReadWith(png_structp png, png_infop info, FILE* file, bool wantPixels, PngP
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    int bytesPerPixel = picture->indexed ? 1 : 4;
-    for (int y = 0; y < picture->height; ++y)
-        rowPointers[y] = picture->pixels + y * picture->width * bytesPerPixel;
+    size_t rowBytes = size_t(picture->width) * (picture->indexed ? 1 : 4);
+    if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected pixel layout");
+    picture->pixels = static_cast<uint8_t*>(std::malloc(rowBytes * picture->height));
+    if (!picture->pixels) png_error(png, "out of memory");
+    for (int y = 0; y < picture->height; ++y) rowPointers[y] = picture->pixels + y * rowBytes;
     png_read_image(png, rowPointers);
     png_read_end(png, nullptr);
-    picture->pixelsRead = true;
     return true;
 }
 
@@ -126,8 +128,9 @@ bool Write(OutputFile* out, int width, int height, int scale, const uint8_t* pix
 
 } // namespace
 
-bool ReadPng(const char* name, bool wantPixels, PngPicture* picture) {
+bool ReadPng(const char* name, int maxSide, PngPicture* picture) {
     currentFile = name;
+    picture->pixels = nullptr;
     FILE* file = std::fopen(name, "rb");
     if (!file) {
         ReportError(name, "cannot be opened: %s", std::strerror(errno));
@@ -149,11 +152,19 @@ bool ReadPng(const char* name, bool wantPixels, PngPicture* picture) {
         ReportError(name, "out of memory");
         return false;
     }
-    bool read = ReadWith(png, info, file, wantPixels, picture);
+    bool read = ReadWith(png, info, file, maxSide, picture);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    if (!read) ReportError(name, "is a damaged PNG: %s", errorText);
+    if (!read) {
+        ReleasePng(picture);
+        ReportError(name, "is a damaged PNG: %s", errorText);
+    }
     return read;
+}
+
+void ReleasePng(PngPicture* picture) {
+    std::free(picture->pixels);
+    picture->pixels = nullptr;
 }
 
 bool WriteIndexedPng(OutputFile* out, int width, int height, int scale, const uint8_t* pixels,

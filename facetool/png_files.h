@@ -18,14 +18,17 @@ struct PngPicture {
     int colourCount; // PLTE entries, 0 when the PNG has no palette of its own
     uint8_t colours[256][3];
     uint8_t alpha[256]; // tRNS of an indexed PNG, 255 where the file gives none
-    bool pixelsRead;    // false when only the header was wanted or the picture is too large
-    // Indices (indexed) or red, green, blue, alpha (every other kind, converted), row by row.
-    uint8_t pixels[kMaxFaceSide * kMaxFaceSide * 4];
+    // Indices (indexed) or red, green, blue, alpha (every other kind, converted), row by row;
+    // taken with malloc by ReadPng, null when the pixels were not read.
+    uint8_t* pixels;
 };
 
-// Reads the header and the palette, and the pixels when wantPixels and both sides are at most
-// kMaxFaceSide. False (with a message) when the file cannot be read or is no PNG.
-bool ReadPng(const char* name, bool wantPixels, PngPicture* picture);
+// Reads the header and the palette, and the pixels when both sides are at most maxSide (0: the
+// header only). False (with a message) when the file cannot be read or is no PNG.
+bool ReadPng(const char* name, int maxSide, PngPicture* picture);
+
+// Frees the pixels that ReadPng took.
+void ReleasePng(PngPicture* picture);
 
 // Writes an indexed PNG of width x height source pixels, each scaled to a scale x scale block,
 // with 256 palette entries of 8-bit colours; colour 0 transparent when transparentZero.

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kGlyphSide = 8;
 constexpr int kPadding = 6;
-constexpr int kRowLimit = 960; // cells flow left to right up to this width
+constexpr int kErrorTextLength = 9; // "error NNN"
+constexpr int kRowLimit = 960;      // cells flow left to right up to this width
 constexpr long kMaxSheetPixels = 32L * 1024 * 1024;
 constexpr uint8_t kBlankGlyph = 0xFA; // a small centred dot in the PC font
 constexpr uint8_t kBackground[3] = {40, 40, 48};
@@ -68,9 +69,12 @@ void DrawText(int x, int y, const char* text, int length, const uint8_t rgb[3]) 
     }
 }
 
+// The widest text line under the cell: the name, and "error NNN" under a face that failed.
 int TextWidth(const SheetEntry* entry) {
     int width = entry->name.length * kGlyphSide;
-    return width > 0 ? width : kGlyphSide;
+    if (entry->error != 0 && width < kErrorTextLength * kGlyphSide)
+        width = kErrorTextLength * kGlyphSide;
+    return width;
 }
 
 // The list as the show reads it: names up to its end or a Ctrl-Z, empty lines passed over, at
