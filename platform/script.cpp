@@ -74,7 +74,7 @@ bool ParseKeyName(Span word, uint8_t* character, uint8_t* scanCode) {
         if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
         if (letter >= 'A' && letter <= 'Z') {
             *character = uint8_t(letter - 'A' + 1);
-            *scanCode = ScanCodeForCharacter(*character);
+            *scanCode = ScanCodeForCharacter(uint8_t(letter - 'A' + 'a')); // the letter key
             return true;
         }
         return false;

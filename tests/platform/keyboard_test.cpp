@@ -20,7 +20,8 @@ TEST_F(Keyboard, ScriptKeysArriveWithTheirPcScanCodes) {
         {"key End", 0x4F00},    {"key PgUp", 0x4900},      {"key PgDn", 0x5100},
         {"key Ins", 0x5200},    {"key Del", 0x5300},       {"key F1", 0x3B00},
         {"key F10", 0x4400},    {"key F12", 0x8600},       {"key Ctrl+C", 0x2E03},
-        {"key Ctrl+Z", 0x2C1A}, {"key 97", 0x1E61},        {"key 200", 0x00C8},
+        {"key Ctrl+Z", 0x2C1A}, {"key Ctrl+H", 0x2308},    {"key Ctrl+M", 0x320D},
+        {"key 8", 0x0E08},      {"key 97", 0x1E61},        {"key 200", 0x00C8},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(UseScriptText(c.line)) << c.line;
