@@ -64,18 +64,39 @@ struct PrivateDisplay {
     }
 };
 
+// Sets an environment variable for the programs started in its scope.
+struct ScopedEnv {
+    std::string name, old;
+    bool had;
+    ScopedEnv(const char* variable, const std::string& value) : name(variable) {
+        const char* now = getenv(variable);
+        had = now != nullptr;
+        if (had) old = now;
+        setenv(variable, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had) {
+            setenv(name.c_str(), old.c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+};
+
 TEST(MobeditWindow, OpensShowsTheStartupScreenAndEndsWithEscape) {
     PrivateDisplay display;
     if (!display.Start()) GTEST_SKIP() << "Xvfb could not be started";
     std::string dir = MakeTempDir("mobedit-window");
     WriteTextFile(dir + "/keys.txt", "dump start.dump\nkey Right\nscreenshot moved.png\nkey Esc\n");
-    std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-    setenv("DISPLAY", display.name.c_str(), 1);
-    ProgramRun run = RunProgram(MOBEDIT_PATH, {"--script", "keys.txt"}, dir);
-    if (saved.empty()) {
-        unsetenv("DISPLAY");
-    } else {
-        setenv("DISPLAY", saved.c_str(), 1);
+    ProgramRun run;
+    {
+        ScopedEnv onDisplay("DISPLAY", display.name);
+        // Under the sanitizers, the X and D-Bus libraries that SDL loads leave allocations
+        // behind at exit, which LeakSanitizer would turn into exit code 1.
+        const char* sanitizer = getenv("ASAN_OPTIONS");
+        ScopedEnv noLeakCheck("ASAN_OPTIONS",
+                              std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0");
+        run = RunProgram(MOBEDIT_PATH, {"--script", "keys.txt"}, dir);
     }
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     ScreenDump dump;
