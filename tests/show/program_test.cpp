@@ -1,6 +1,11 @@
 // tumblemob run whole, headless: the sign-off, the failures and their reports, the choices for
 // odd inputs, the end-to-end run on the examples, and long runs on faces past the screen's edges.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +19,8 @@
 #include "show/show.h"
 #include "tests/show/show_fixture.h"
 #include "tests/support/run_program.h"
+
+extern char** environ;
 
 namespace {
 
@@ -67,6 +74,60 @@ TEST_F(Program, RunsTheExamplesAndSignsOff) {
     InFolder(dir, [] { ShowStartup(); });
     for (int frame = 0; frame < 201; ++frame) ShowFrame();
     EXPECT_EQ(std::memcmp(dump.pixels, VideoMemory, 64000), 0);
+}
+
+// Runs the show with its standard output on a terminal, where text colours become ANSI colours.
+std::string RunOnTerminal(const std::string& dir) {
+    WriteTextFile(dir + "/keys.txt", "wait 2\ntype q\n");
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+    std::string slave = ptsname(master);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_WRONLY | O_NOCTTY, 0);
+    posix_spawn_file_actions_addclose(&actions, master);
+    std::string exe = TUMBLEMOB_PATH;
+    const char* argv[] = {exe.c_str(), "--headless", "--seed", "1",
+                          "--script",  "keys.txt",   nullptr};
+    pid_t pid;
+    int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string out;
+    if (rc != 0) return "cannot start";
+    char chunk[4096];
+    pollfd wait = {master, POLLIN, 0};
+    while (poll(&wait, 1, 10000) > 0) {
+        ssize_t n = read(master, chunk, sizeof chunk);
+        if (n <= 0) break; // the terminal closes with the program's end
+        out.append(chunk, size_t(n));
+    }
+    close(master);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+TEST_F(Program, SignOffLinesHaveTheirColours) {
+    std::string dir = ExampleFolder("show-colours");
+    std::string out = RunOnTerminal(dir);
+    // The colour in force at each line is the last one set before it: light cyan (11), light
+    // blue (9) twice and white (15), each on the start-up background.
+    struct Line {
+        const char* start;
+        const char* colour;
+    };
+    size_t previous = 0;
+    for (const Line& line :
+         {Line{"TUMBLEMOB", "\x1b[0;96;40m"}, Line{"Faces painted", "\x1b[0;94;40m"},
+          Line{"VGA mode 13h", "\x1b[0;94;40m"}, Line{"Thanks for watching!", "\x1b[0;97;40m"}}) {
+        SCOPED_TRACE(line.start);
+        size_t at = out.find(line.start, previous);
+        ASSERT_NE(at, std::string::npos) << out;
+        size_t escape = out.rfind("\x1b[0;", at);
+        ASSERT_NE(escape, std::string::npos);
+        EXPECT_EQ(out.substr(escape, std::strlen(line.colour)), line.colour);
+        previous = at;
+    }
 }
 
 TEST_F(Program, CtrlBreakEndsTheSignOffAfterItsTitle) {
