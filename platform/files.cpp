@@ -180,6 +180,14 @@ uint16_t FileCreate(DosFile* file, const char* name) {
     std::snprintf(entry->temporaryName, sizeof entry->temporaryName, "%.*s.%s.XXXXXX", folderLength,
                   entry->target, entry->target + folderLength);
     int handle = mkostemp(entry->temporaryName, O_CLOEXEC);
+    if (handle < 0 && exists && errno == EACCES) {
+        // A writable file in a folder that takes no new files: emptied and written in place,
+        // as DOS did, without the temporary.
+        handle = open(file->name, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (handle < 0) return OpenError(errno, file->name);
+        file->handle = handle;
+        return 0;
+    }
     if (handle < 0) return OpenError(errno, file->name);
     mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CreationMask());
     fchmod(handle, mode);

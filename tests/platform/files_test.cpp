@@ -171,6 +171,33 @@ TEST_F(Files, FullDiskGivesError101AndKeepsTheOldFile) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"face"});
 }
 
+// In a child process, as a user who may write the file but not add files to its folder (root
+// drops to nobody for this): a save over the file; ends with 42 when it worked.
+[[noreturn]] void SaveInAFolderThatTakesNoNewFiles(const std::string& target) {
+    if (getuid() == 0 && setuid(65534) != 0) std::_Exit(3);
+    PlatformStartHeadlessForTest(1);
+    DosFile file;
+    if (FileCreate(&file, target.c_str()) != 0) std::_Exit(1);
+    bool good = FileWrite(&file, "saved", 5) == 0 && FileClose(&file) == 0;
+    std::_Exit(good ? 42 : 2);
+}
+
+TEST_F(Files, SaveOverAWritableFileInAFolderThatTakesNoNewFiles) {
+    std::string folder = Path("locked");
+    mkdir(folder.c_str(), 0755);
+    std::string target = folder + "/face";
+    WriteTextFile(target, "old contents");
+    if (getuid() == 0) {
+        chmod(dir.c_str(), 0755);
+        chown(target.c_str(), 65534, 65534);
+    } else {
+        chmod(folder.c_str(), 0555);
+    }
+    EXPECT_EXIT(SaveInAFolderThatTakesNoNewFiles(target), testing::ExitedWithCode(42), "");
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'s', 'a', 'v', 'e', 'd'}));
+}
+
 TEST_F(Files, TextFilesReadByteByByte) {
     WriteTextFile(Path("faces.dat"), "a\r\nb");
     TextFile text;
