@@ -6,6 +6,8 @@
 #pragma once
 
 #include "facelib/display.h"
+#include "show/crowd.h" // CrowdSize, dx, dy, SetUpVelocities, SetUpActors, MoveActors
+#include "show/noise.h" // ScatterNoise
 
 extern Palette ShowPalette;
 
