@@ -87,6 +87,19 @@ TEST(FileCommands, SaveKeepsBlanksInTheNameAndReplacesAnExistingFile) {
     EXPECT_EQ(Listing(dir), std::vector<std::string>{" a.fac "});
 }
 
+// Names are cut to their first 79 characters, for Save and Load alike.
+TEST(FileCommands, LongNamesAreCutTo79Characters) {
+    std::string dir = MakeTempDir("longname");
+    std::string typed(79, 'n');
+    WriteFileBytes(dir + "/in.fac", FaceFile(6, 4, 8));
+    ProgramRun run = RunEditor(dir, Command("L", "in.fac") + Command("S", typed + "SAVED") +
+                                        "key Right\nkey Space\n" + Command("L", typed + "LOADED") +
+                                        Command("S", "out.fac") + "key Esc\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"in.fac", typed, "out.fac"}));
+    EXPECT_EQ(ReadFileBytes(dir + "/out.fac"), FaceFile(6, 4, 8)) << "Load read the cut name";
+}
+
 // A face whose width or height is 0 or above 80 does not fit a slot: Load refuses it and the
 // slot keeps its image, while the cursor and view reset and the redraw follow as after any Load.
 // A file that cannot be opened is treated the same way.
