@@ -28,7 +28,9 @@ uint32_t Site(uint16_t site) {
     return CodeSite(kModule, site);
 }
 
-// Shared by the width and height commands: reads a number and keeps the size in 1..80.
+// Shared by the width and height commands: reads a number and keeps the size in 1..80. As on the
+// PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
+// so narrowing and widening again before that brings the former pixels back.
 void SetImageSize(uint8_t* size) {
     GotoXY(1, 24);
     int32_t n = ReadConsoleNumber();
