@@ -138,13 +138,13 @@ void ReportCtrlZ() {
         if (previewLength < kPreviewBytes) preview[previewLength++] = char(byte);
         ++after;
     }
-    if (after == 0) {
+    if (state.line == 0)
+        std::printf("the list ends at a Ctrl-Z before its first line\n");
+    else
         std::printf("the list ends at a Ctrl-Z after line %d\n", state.line);
-        return;
-    }
+    if (after == 0) return;
     char visible[kPreviewBytes * 6 + 1];
     VisibleText(preview, previewLength, visible, sizeof(visible));
-    std::printf("the list ends at a Ctrl-Z after line %d\n", state.line);
     char text[sizeof(visible) + 100];
     std::snprintf(text, sizeof(text), "the %ld byte%s after the Ctrl-Z %s not read: \"%s\"%s",
                   after, after == 1 ? "" : "s", after == 1 ? "is" : "are", visible,
@@ -183,6 +183,7 @@ int RunCheck(const ToolOptions* options) {
     }
     std::printf("%s: read as the show reads it\n", listName);
     bool tableFull = false;
+    bool warnedFull = false;
     for (;;) {
         bool atEnd = false;
         result = FaceListAtEnd(&list, &atEnd);
@@ -201,26 +202,29 @@ int RunCheck(const ToolOptions* options) {
         ++state.line;
         char visible[kFaceNameLength * 6 + 1];
         VisibleText(name.text, name.length, visible, sizeof(visible));
+        // The show reads no line once its table holds 201 faces.
+        bool notRead = tableFull || (state.stopLine == 0 && state.faces == kMaxFaces);
         if (name.length == 0) {
-            std::printf("line %d: empty: the show passes over an empty line\n", state.line);
-            continue;
+            std::printf(notRead ? "line %d: empty\n"
+                                : "line %d: empty: the show passes over an empty line\n",
+                        state.line);
+        } else {
+            std::printf("line %d: \"%s\"\n", state.line, visible);
+            WarnAboutName(&name);
         }
-        std::printf("line %d: \"%s\"\n", state.line, visible);
-        WarnAboutName(&name);
-        // The show reads no name once its table holds 201 faces.
-        if (state.stopLine == 0 && state.faces == kMaxFaces) {
-            if (!tableFull) {
+        if (notRead) {
+            if (name.length > 0 && !warnedFull) {
                 char text[120];
                 std::snprintf(text, sizeof(text),
-                              "more than %d faces: the show reads no name from here on", kMaxFaces);
+                              "more than %d faces: the show reads no line from here on", kMaxFaces);
                 Warn(text);
+                warnedFull = true;
             }
             tableFull = true;
-        }
-        if (tableFull) {
             std::printf("  not read by the show\n");
             continue;
         }
+        if (name.length == 0) continue;
         CheckFace(&name);
     }
     TextClose(&list);
