@@ -1,0 +1,109 @@
+// facetool's command line: help, usage errors, and outputs never overwritten without --force.
+#include <filesystem>
+
+#include "tests/facetool/tool_fixture.h"
+
+namespace {
+
+using CommandLineTest = ToolTest;
+
+TEST_F(CommandLineTest, HelpShowsAnExampleForEveryCommand) {
+    for (const char* help : {"--help", "-h"}) {
+        ProgramRun run = Tool({help});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        for (const char* example :
+             {"Example: facetool palette ", "Example: facetool export ",
+              "Example: facetool import ", "Example: facetool sheet ", "Example: facetool check "})
+            EXPECT_NE(run.out.find(example), std::string::npos) << example;
+    }
+    ProgramRun run = Tool({"check", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Usage: facetool"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, WrongCommandLinesAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "no command given"},
+        {{"paint", "x"}, "unknown command paint"},
+        {{"check"}, "no input file given"},
+        {{"check", "a", "b"}, "one input file only; also given: b"},
+        {{"palette", "x.col"}, "no output file given (-o FILE)"},
+        {{"palette", "x.col", "-o"}, "-o needs a value"},
+        {{"export", "f.fac", "-o", "f.png"}, "this command needs --palette FILE"},
+        {{"export", "f.fac", "--palette", "x.col", "-o", "f.png", "--scale", "0"},
+         "--scale takes a number from 1 to 16, not 0"},
+        {{"export", "f.fac", "--palette", "x.col", "-o", "f.png", "--scale", "2x"},
+         "--scale takes a number from 1 to 16, not 2x"},
+        {{"sheet", "l", "--palette", "x.col", "-o", "s.png", "--scale", "5"},
+         "sheet takes --scale 1 to 4"},
+        {{"palette", "x.col", "-o", "y", "--to", "bmp"},
+         "unknown palette format (col, gpl, pal, act or png): bmp"},
+        {{"check", "l", "--verbose"}, "unknown option --verbose"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ProgramRun run = Tool(c.args);
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_EQ(run.err, "facetool: " + c.message + "\nTry 'facetool --help'.\n");
+    }
+}
+
+// Every command that writes leaves an existing file alone unless --force is given.
+TEST_F(CommandLineTest, OutputsAreReplacedOnlyWithForce) {
+    WriteFileBytes(Path("x.col"), SamplePalette());
+    WriteFileBytes(Path("f.fac"), FaceBytes(2, 1, {1, 2}));
+    WriteTextFile(Path("faces.dat"), "f.fac\r\n");
+    ASSERT_EQ(Tool({"export", "f.fac", "--palette", "x.col", "-o", "f.png"}).exitCode, 0);
+    std::vector<uint8_t> png = ReadFileBytes(Path("f.png"));
+    const std::vector<std::vector<std::string>> commands = {
+        {"palette", "x.col", "-o", "out"},
+        {"export", "f.fac", "--palette", "x.col", "-o", "out"},
+        {"import", "f.png", "--palette", "x.col", "-o", "out"},
+        {"sheet", "faces.dat", "--palette", "x.col", "-o", "out"},
+    };
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0]);
+        if (args[0] == "palette") args.insert(args.end(), {"--to", "gpl"});
+        WriteTextFile(Path("out"), "keep me");
+        ProgramRun run = Tool(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "facetool: out: already exists (use --force to replace it)\n");
+        std::vector<uint8_t> kept = ReadFileBytes(Path("out"));
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+
+        args.push_back("--force");
+        run = Tool(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(ReadFileBytes(Path("out")).size(), 7u);
+        // Nothing is left behind next to the output.
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, 5);
+    }
+    // The face written with --force is the face, read back.
+    ASSERT_EQ(Tool({"import", "f.png", "--palette", "x.col", "-o", "f.fac", "--force"}).exitCode,
+              0);
+    EXPECT_EQ(ReadFileBytes(Path("f.fac")), FaceBytes(2, 1, {1, 2}));
+    EXPECT_EQ(ReadFileBytes(Path("f.png")), png);
+}
+
+TEST_F(CommandLineTest, AnOutputThatCannotBeWrittenIsAnError) {
+    WriteFileBytes(Path("x.col"), SamplePalette());
+    ProgramRun run = Tool({"palette", "x.col", "-o", "nodir/y.gpl"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "facetool: nodir/y.gpl: cannot be written: No such file or directory\n");
+    std::filesystem::create_directory(Path("folder.gpl"));
+    run = Tool({"palette", "x.col", "-o", "folder.gpl", "--force"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "facetool: folder.gpl: is a folder, not a file\n");
+}
+
+} // namespace
