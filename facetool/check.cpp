@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kCtrlZ = 26;
+constexpr uint16_t kPathNotFound = 3;
 constexpr int kPreviewBytes = 40;
 
 TextFile list;
@@ -175,7 +176,8 @@ void ReportResult() {
 int RunCheck(const ToolOptions* options) {
     const char* listName = options->input;
     std::memset(&state, 0, sizeof(state));
-    uint16_t result = TextOpen(&list, listName);
+    const char* fileName = EnterListFolder(listName);
+    uint16_t result = fileName ? TextOpen(&list, fileName) : kPathNotFound;
     if (result != 0) {
         ReportError(listName, "cannot be opened: %s (the show stops with run-time error %03u)",
                     DosErrorText(result), result);

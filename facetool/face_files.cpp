@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "facetool/output_file.h"
 #include "facetool/report.h"
@@ -74,6 +75,16 @@ bool WriteFaceFile(const char* name, const ToolFace* face, bool force) {
     OutputWrite(&out, &face->height, 1);
     OutputWrite(&out, face->pixels, size_t(face->width) * face->height);
     return OutputFinish(&out);
+}
+
+const char* EnterListFolder(const char* listName) {
+    const char* slash = std::strrchr(listName, '/');
+    if (!slash) return listName;
+    std::error_code error;
+    std::filesystem::path folder(std::string(listName, slash - listName + 1));
+    std::filesystem::current_path(folder, error);
+    if (error) return nullptr;
+    return slash + 1;
 }
 
 bool FaceTouchesEdge(const ToolFace* face, int margin) {

@@ -28,7 +28,14 @@ bool OutputBegin(OutputFile* out, const char* name, bool force) {
             return false;
         }
     }
-    std::snprintf(out->temporaryName, sizeof(out->temporaryName), "%s.facetool-new", name);
+    std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    if (error || absolute.native().size() >= sizeof(out->path)) {
+        ReportError(name, "cannot be written: %s",
+                    error ? error.message().c_str() : "name too long");
+        return false;
+    }
+    std::snprintf(out->path, sizeof(out->path), "%s", absolute.c_str());
+    std::snprintf(out->temporaryName, sizeof(out->temporaryName), "%s.facetool-new", out->path);
     out->file = std::fopen(out->temporaryName, "wb");
     if (!out->file) {
         ReportError(name, "cannot be written: %s", std::strerror(errno));
@@ -58,7 +65,7 @@ bool OutputFinish(OutputFile* out) {
         std::remove(out->temporaryName);
         return false;
     }
-    if (std::rename(out->temporaryName, out->name) != 0) {
+    if (std::rename(out->temporaryName, out->path) != 0) {
         ReportError(out->name, "cannot be replaced: %s", std::strerror(errno));
         std::remove(out->temporaryName);
         return false;

@@ -12,9 +12,10 @@
 
 struct OutputFile {
     FILE* file;
-    bool failed; // a write did not go through
-    char name[4096];
-    char temporaryName[4128];
+    bool failed;              // a write did not go through
+    char name[4096];          // as the user gave it, for messages
+    char path[4096];          // made absolute, so that the current folder may change meanwhile
+    char temporaryName[4128]; // absolute too
 };
 
 // Refuses (with a message) a target that exists unless force, then opens the temporary file.

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kGlyphSide = 8;
+constexpr uint16_t kPathNotFound = 3;
 constexpr int kPadding = 6;
 constexpr int kErrorTextLength = 9; // "error NNN"
 constexpr int kRowLimit = 960;      // cells flow left to right up to this width
@@ -80,7 +81,8 @@ int TextWidth(const SheetEntry* entry) {
 // The list as the show reads it: names up to its end or a Ctrl-Z, empty lines passed over, at
 // most as many faces as the show's table holds. False (with a message) when it cannot be read.
 bool ReadList(const char* listName) {
-    uint16_t result = TextOpen(&list, listName);
+    const char* fileName = EnterListFolder(listName);
+    uint16_t result = fileName ? TextOpen(&list, fileName) : kPathNotFound;
     if (result != 0) {
         ReportError(listName, "cannot be opened: %s", DosErrorText(result));
         return false;
@@ -170,15 +172,12 @@ void DrawFace(const SheetEntry* entry, int scale) {
     DrawText(left, top + entry->height + 2, entry->name.text, entry->name.length, kNameColour);
 }
 
-} // namespace
-
-int RunSheet(const ToolOptions* options) {
-    int scale = options->scale ? options->scale : kDefaultSheetScale;
-    if (!ReadPaletteOption(options, &palette)) return kExitFailed;
-    if (!ReadList(options->input)) return kExitFailed;
+// Draws the sheet of the list into out; false (with a message) when there is none to draw.
+bool DrawSheet(const ToolOptions* options, OutputFile* out, int scale) {
+    if (!ReadList(options->input)) return false;
     if (entryCount == 0) {
         ReportError(options->input, "names no face: there is nothing to draw");
-        return kExitFailed;
+        return false;
     }
     PaletteBytes(&palette, colours);
     MeasureFaces(options->input, scale);
@@ -186,25 +185,33 @@ int RunSheet(const ToolOptions* options) {
     if (long(pictureWidth) * pictureHeight > kMaxSheetPixels) {
         ReportError(options->input, "the sheet would be %d x %d pixels, too large; try --scale 1",
                     pictureWidth, pictureHeight);
-        return kExitFailed;
+        return false;
     }
     picture = static_cast<uint8_t*>(std::malloc(size_t(pictureWidth) * pictureHeight * 3));
     if (!picture) {
         ReportError(options->input, "out of memory for a %d x %d sheet", pictureWidth,
                     pictureHeight);
-        return kExitFailed;
+        return false;
     }
     Fill(0, 0, pictureWidth, pictureHeight, kBackground);
     for (int i = 0; i < entryCount; ++i) DrawFace(&entries[i], scale);
-    OutputFile out;
-    bool written = OutputBegin(&out, options->output, options->force);
-    if (written && !WriteRgbPng(&out, pictureWidth, pictureHeight, picture)) {
-        OutputAbandon(&out);
-        written = false;
-    } else if (written) {
-        written = OutputFinish(&out);
-    }
+    bool written = WriteRgbPng(out, pictureWidth, pictureHeight, picture);
     std::free(picture);
     picture = nullptr;
-    return written ? kExitOk : kExitFailed;
+    return written;
+}
+
+} // namespace
+
+int RunSheet(const ToolOptions* options) {
+    int scale = options->scale ? options->scale : kDefaultSheetScale;
+    if (!ReadPaletteOption(options, &palette)) return kExitFailed;
+    // The output is opened first: reading the list makes the list's folder the current one.
+    OutputFile out;
+    if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
+    if (!DrawSheet(options, &out, scale)) {
+        OutputAbandon(&out);
+        return kExitFailed;
+    }
+    return OutputFinish(&out) ? kExitOk : kExitFailed;
 }

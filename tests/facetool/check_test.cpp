@@ -235,6 +235,18 @@ TEST_F(CheckTest, TheShowReadsNoNameAfter201Faces) {
     EXPECT_EQ(run.out.find("file not found"), std::string::npos);
 }
 
+// The show finds its faces in its own folder, the list's: so does check, wherever it runs.
+TEST_F(CheckTest, FacesAreLookedUpInTheListsFolder) {
+    std::filesystem::create_directory(Path("show"));
+    WriteFileBytes(Path("show/mine.fac"), Face(6, 6, true));
+    WriteTextFile(Path("show/faces.dat"), "mine.fac\r\na.fac\r\n");
+    ProgramRun run = Tool({"check", "show/faces.dat"});
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    ExpectInOrder(run.out, {"show/faces.dat: read as the show reads it\n",
+                            "line 1: \"mine.fac\"\n  opens: 6 x 6\n",
+                            "line 2: \"a.fac\"\n  error: file not found (error 2)\n"});
+}
+
 TEST_F(CheckTest, AListThatDoesNotOpenEndsWithTheShowsErrorNumber) {
     ProgramRun run = Tool({"check", "nolist.dat"});
     EXPECT_EQ(run.exitCode, 2);

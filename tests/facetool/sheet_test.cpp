@@ -1,5 +1,5 @@
 // facetool sheet: every face of a list drawn in the palette's colours.
-#include <algorithm>
+#include <filesystem>
 
 #include "tests/facetool/tool_fixture.h"
 
@@ -64,6 +64,18 @@ TEST_F(SheetTest, FacesTheShowCannotLoadAreMarkedAndReported) {
     TestPng sheet;
     ASSERT_TRUE(ReadTestPng(Path("s.png"), &sheet));
     EXPECT_EQ(Count(sheet, 255, 0, 255), 4); // one.fac at scale 2; short.fac is not drawn
+}
+
+TEST_F(SheetTest, FacesComeFromTheListsFolderAndTheSheetGoesWhereAsked) {
+    std::filesystem::create_directory(Path("show"));
+    WriteFileBytes(Path("show/one.fac"), FaceBytes(1, 1, {2}));
+    WriteTextFile(Path("show/faces.dat"), "one.fac\r\n");
+    ProgramRun run = Tool({"sheet", "show/faces.dat", "--palette", "x.col", "-o", "s.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    TestPng sheet;
+    ASSERT_TRUE(ReadTestPng(Path("s.png"), &sheet));
+    EXPECT_EQ(Count(sheet, 0, 255, 255), 4);
 }
 
 TEST_F(SheetTest, AListWithoutFacesOrWithoutAFileIsAnError) {
