@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
 #include "facetool/output_file.h"
 #include "facetool/report.h"
@@ -80,8 +79,10 @@ bool WriteFaceFile(const char* name, const ToolFace* face, bool force) {
 const char* EnterListFolder(const char* listName) {
     const char* slash = std::strrchr(listName, '/');
     if (!slash) return listName;
+    char folder[4096];
+    if (slash - listName + 2 > int(sizeof(folder))) return nullptr;
+    std::snprintf(folder, sizeof(folder), "%.*s", int(slash - listName + 1), listName);
     std::error_code error;
-    std::filesystem::path folder(std::string(listName, slash - listName + 1));
     std::filesystem::current_path(folder, error);
     if (error) return nullptr;
     return slash + 1;

@@ -15,6 +15,26 @@ uint8_t colours[256][3];
 ToolFace face;
 PngPicture picture;
 
+// The colour 1..count - 1 of the palette (as 8-bit colours) nearest to red, green, blue, the
+// lowest such index on a tie; *exact tells whether it is the very colour.
+uint8_t NearestColour(const ToolPalette* from, const uint8_t bytes[256][3], int red, int green,
+                      int blue, bool* exact) {
+    int best = 1;
+    int bestDistance = 1 << 30;
+    for (int i = 1; i < from->count; ++i) {
+        int dr = bytes[i][0] - red;
+        int dg = bytes[i][1] - green;
+        int db = bytes[i][2] - blue;
+        int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    *exact = bestDistance == 0;
+    return uint8_t(best);
+}
+
 // Whether the PNG's own palette is this palette: each of its colours comes to the same DAC
 // levels as the palette's colour of that index (so a PNG exported from this palette, or drawn
 // in a palette converted from it, keeps its indices).
@@ -37,24 +57,6 @@ void WarnAboutSize(const char* name) {
 }
 
 } // namespace
-
-uint8_t NearestColour(const ToolPalette* from, const uint8_t bytes[256][3], int red, int green,
-                      int blue, bool* exact) {
-    int best = 1;
-    int bestDistance = 1 << 30;
-    for (int i = 1; i < from->count; ++i) {
-        int dr = bytes[i][0] - red;
-        int dg = bytes[i][1] - green;
-        int db = bytes[i][2] - blue;
-        int distance = dr * dr + dg * dg + db * db;
-        if (distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    *exact = bestDistance == 0;
-    return uint8_t(best);
-}
 
 int RunExport(const ToolOptions* options) {
     int scale = options->scale ? options->scale : 1;

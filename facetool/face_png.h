@@ -4,7 +4,7 @@
 // (never colour 0), and pixels less than half opaque become colour 0.
 //
 // State: the face and picture being converted. Operations: RunExport and RunImport, called by
-// main for the two commands; NearestColour, by import for every pixel it maps.
+// main for the two commands.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,3 @@ constexpr int kShowHeight = 40;
 // Both return facetool's exit code.
 int RunExport(const ToolOptions* options);
 int RunImport(const ToolOptions* options);
-
-// The colour 1..count - 1 of the palette (as 8-bit colours) nearest to red, green, blue, the
-// lowest such index on a tie; *exact tells whether it is the very colour.
-uint8_t NearestColour(const ToolPalette* palette, const uint8_t colours[256][3], int red, int green,
-                      int blue, bool* exact);
