@@ -1,0 +1,63 @@
+// Fuzz target: the palette file readers. The input is a palette file, read both as the show's
+// "x.col" (LoadShowPalette) and by the editor's Palette Load through its typed file name. A file
+// of 768 bytes or more must give exactly its first 768 bytes, in the palette and in the DAC (its
+// low 6 bits); a shorter one must end the program with error 100.
+#include <cstring>
+
+#include "editor/filecmds.h"
+#include "editor/screen.h"
+#include "editor/slots.h"
+#include "facelib/display.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/testing.h"
+#include "platform/video.h"
+#include "show/show.h"
+
+namespace {
+
+void CheckDac(const uint8_t* data) {
+    uint8_t dac[768];
+    BiosReadDac(dac);
+    for (int i = 0; i < 768; i++) FUZZ_CHECK(dac[i] == (data[i] & 63));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzWorkFolder();
+    FuzzWriteFile("x.col", data, size);
+    int expected = size < 768 ? 100 : -1;
+
+    // The show's x.col.
+    FuzzFreshPc(1);
+    FaceGraphicsStartup();
+    int exitCode = -1;
+    try {
+        LoadShowPalette();
+    } catch (const ProgramEnded& ended) {
+        exitCode = ended.exitCode;
+    }
+    FUZZ_CHECK(exitCode == expected);
+    if (exitCode == -1) {
+        FUZZ_CHECK(std::memcmp(&ShowPalette, data, 768) == 0);
+        CheckDac(data);
+    }
+
+    // The editor's Palette Load of the same file.
+    FuzzFreshPc(1);
+    FUZZ_CHECK(UseScriptText("type x.col\nkey Enter\n"));
+    FaceGraphicsStartup();
+    EditorStartup();
+    exitCode = -1;
+    try {
+        LoadEditorPalette();
+    } catch (const ProgramEnded& ended) {
+        exitCode = ended.exitCode;
+    }
+    FUZZ_CHECK(exitCode == expected);
+    if (exitCode == -1) {
+        FUZZ_CHECK(std::memcmp(&EditorPalette, data, 768) == 0);
+        CheckDac(data);
+    }
+    return 0;
+}
