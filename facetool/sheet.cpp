@@ -63,10 +63,12 @@ void DrawGlyph(int x, int y, uint8_t character, const uint8_t rgb[3]) {
             if (glyph[row] & (0x80 >> column)) Fill(x + column, y + row, 1, 1, rgb);
 }
 
-void DrawText(int x, int y, const char* text, int length, const uint8_t rgb[3]) {
+// Draws text in the PC font; with showBlanks, a blank as a small dot, as names are shown.
+void DrawText(int x, int y, const char* text, int length, const uint8_t rgb[3], bool showBlanks) {
     for (int i = 0; i < length; ++i) {
         uint8_t character = uint8_t(text[i]);
-        DrawGlyph(x + i * kGlyphSide, y, character == ' ' ? kBlankGlyph : character, rgb);
+        if (showBlanks && character == ' ') character = kBlankGlyph;
+        DrawGlyph(x + i * kGlyphSide, y, character, rgb);
     }
 }
 
@@ -112,7 +114,9 @@ void MeasureFaces(const char* listName, int scale) {
         SheetEntry* entry = &entries[i];
         entry->error = ReadFaceAsShow(entry->name.text, &face);
         if (entry->error != 0) {
-            ReportWarning(listName, "line %d: \"%s\": %s (error %u)", entry->line, entry->name.text,
+            char visible[kFaceNameLength * 6 + 1];
+            VisibleText(entry->name.text, entry->name.length, visible, sizeof(visible));
+            ReportWarning(listName, "line %d: \"%s\": %s (error %u)", entry->line, visible,
                           DosErrorText(entry->error), entry->error);
             entry->width = 2 * kGlyphSide;
             entry->height = 2 * kGlyphSide;
@@ -157,7 +161,7 @@ void DrawFace(const SheetEntry* entry, int scale) {
         Fill(left + 2, top + 2, entry->width - 4, entry->height - 4, kBackground);
         char text[16];
         int length = std::snprintf(text, sizeof(text), "error %u", entry->error);
-        DrawText(left, top + entry->height + kGlyphSide + 4, text, length, kErrorColour);
+        DrawText(left, top + entry->height + kGlyphSide + 4, text, length, kErrorColour, false);
     } else {
         for (int y = 0; y < entry->height; ++y) {
             for (int x = 0; x < entry->width; ++x) {
@@ -169,7 +173,8 @@ void DrawFace(const SheetEntry* entry, int scale) {
             }
         }
     }
-    DrawText(left, top + entry->height + 2, entry->name.text, entry->name.length, kNameColour);
+    DrawText(left, top + entry->height + 2, entry->name.text, entry->name.length, kNameColour,
+             true);
 }
 
 // Draws the sheet of the list into out; false (with a message) when there is none to draw.
