@@ -82,6 +82,16 @@ int WaitForSquareMatch(int left, int top, int scale, const ScreenDump& dump, std
         report);
 }
 
+int WaitForSquareMatchIn(WindowPlace* window, int scale, const ScreenDump& dump,
+                         std::string* report) {
+    return WaitForMatch(
+        [&](const XScreenshot& shot) {
+            if (!PlaceOf(window)) return -1;
+            return CountSquareMismatches(shot, window->x, window->y, scale, dump, report);
+        },
+        report);
+}
+
 int WaitForFourByThreeMatch(int left, int top, int scale, const ScreenDump& dump,
                             std::string* report) {
     return WaitForMatch(

@@ -18,7 +18,23 @@ class WindowTest : public ::testing::Test {
     }
     void TearDown() override {
         if (program.pid > 0) WaitForProgram(&program, 0); // kills it
+        if (windowManager.pid > 0) WaitForProgram(&windowManager, 0);
         StopXServer(&server);
+    }
+
+    // A window manager, for what only a window manager does (full screen); false when none is
+    // installed.
+    bool StartWindowManager() {
+        if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xprop", X_OK) != 0)
+            return false;
+        windowManager = StartProgram("/usr/bin/openbox", {}, MakeTempDir("openbox"));
+        return WaitUntil(
+            [] {
+                ProgramRun run =
+                    RunProgram("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, "");
+                return run.out.find("window id") != std::string::npos;
+            },
+            10000);
     }
 
     // Starts exe in a window and waits until it can take keys.
@@ -31,12 +47,18 @@ class WindowTest : public ::testing::Test {
 
     XServer server;
     Background program;
+    Background windowManager;
     WindowPlace window;
 };
 
 // Waits until the X screen shows the dump scaled by a whole number at (left, top); the number
 // of differing pixels then, and a few of them in *report.
 int WaitForSquareMatch(int left, int top, int scale, const ScreenDump& dump, std::string* report);
+
+// The same in a window that a window manager may still be placing: its place is looked up
+// again before each comparison.
+int WaitForSquareMatchIn(WindowPlace* window, int scale, const ScreenDump& dump,
+                         std::string* report);
 
 // The same for the 4:3 picture: each pixel `scale` wide and 1.2 x scale high, scaled sharply.
 // Rows well inside a pixel must match exactly; the rows at a seam between two pixels may blend

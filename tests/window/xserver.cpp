@@ -18,7 +18,7 @@ extern char** environ;
 namespace {
 
 const char* const kTools[] = {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwd",
-                              "/usr/bin/xmodmap"};
+                              "/usr/bin/xmodmap", "/usr/bin/xwininfo"};
 
 pid_t Spawn(const std::string& exe, const std::vector<std::string>& args,
             const std::string& workDir, const std::string& outPath, const std::string& errPath,
@@ -171,15 +171,20 @@ bool FindAndFocusWindow(const std::string& name, WindowPlace* place) {
     if (ids.empty()) return false;
     place->id = ids.substr(0, ids.find('\n'));
     Xdotool({"windowfocus", "--sync", place->id});
-    std::string shell = Xdotool({"getwindowgeometry", "--shell", place->id});
+    return PlaceOf(place);
+}
+
+bool PlaceOf(WindowPlace* place) {
+    // xwininfo gives the picture's own place on the screen, inside any window frame.
+    std::string info = RunProgram("/usr/bin/xwininfo", {"-id", place->id}, "").out;
     auto field = [&](const char* key) {
-        size_t at = shell.find(std::string(key) + "=");
-        return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + std::strlen(key) + 1);
+        size_t at = info.find(key);
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(key));
     };
-    place->x = field("X");
-    place->y = field("Y");
-    place->w = field("WIDTH");
-    place->h = field("HEIGHT");
+    place->x = field("Absolute upper-left X:");
+    place->y = field("Absolute upper-left Y:");
+    place->w = field("Width:");
+    place->h = field("Height:");
     return place->w > 0 && place->h > 0;
 }
 

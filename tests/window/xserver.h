@@ -44,6 +44,8 @@ struct WindowPlace {
     int x = 0, y = 0, w = 0, h = 0;
 };
 bool FindAndFocusWindow(const std::string& name, WindowPlace* place);
+// Where the window with place->id is now.
+bool PlaceOf(WindowPlace* place);
 std::string WindowName(const std::string& id);
 // Waits until the window's name is want, at most timeoutMs; the last name seen.
 std::string WaitForWindowName(const std::string& id, const std::string& want, int timeoutMs);
