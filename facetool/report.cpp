@@ -41,7 +41,7 @@ const char* DosErrorText(unsigned code) {
     case 5:
         return "access denied";
     case 100:
-        return "disk read error (the file ends too early)";
+        return "disk read error: the file ends too early";
     case 101:
         return "disk write error";
     case 103:
@@ -50,6 +50,8 @@ const char* DosErrorText(unsigned code) {
         return "disk is write-protected";
     case 152:
         return "drive not ready";
+    case 203:
+        return "heap overflow";
     default:
         return code >= 150 ? "critical disk error" : "file error";
     }

@@ -38,6 +38,9 @@ class CheckTest : public ToolTest {
         extra.insert(extra.end(), 10, 0);
         WriteFileBytes(Path("extra.fac"), extra);
         WriteFileBytes(Path("ro.fac"), Face(6, 6, true));
+        // 120 x 120 opaque pixels, and 112 x 117 = 13104, the most whose routine fits a block.
+        WriteFileBytes(Path("huge.fac"), Face(120, 120, false));
+        WriteFileBytes(Path("full.fac"), Face(112, 117, false));
         chmod(Path("ro.fac").c_str(), 0444);
     }
     ProgramRun Check(const std::string& list) {
@@ -195,6 +198,16 @@ TEST_F(CheckTest, ListsAreReadByTheShowsRules) {
           "rows can pass the bottom of the screen",
           "line 3: \"edge.fac\"\n  opens: 50 x 40\nresult"},
          {}},
+        {"a face whose drawing routine does not fit a heap block",
+         "a.fac\r\nhuge.fac\r\nfull.fac\r\n",
+         203,
+         {"line 2: \"huge.fac\"\n  opens: 120 x 120\n",
+          "  error: 14400 opaque pixels: its drawing routine does not fit one heap block (at most "
+          "13104 opaque pixels; error 203)\n",
+          "line 3: \"full.fac\"\n  opens: 112 x 117\n",
+          "result: the show loads 3 faces, then stops "
+          "with run-time error 203 (heap overflow) when it compiles the face of line 2\n"},
+         {"13104 opaque pixels: its"}},
         {"trails and bytes after the pixels",
          "trail.fac\r\nextra.fac\r\n",
          0,
