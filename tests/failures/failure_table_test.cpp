@@ -1,0 +1,344 @@
+// Failure paths of tumblemob and mobedit, run as a user would: each row spoils a working folder
+// (or limits the heap or the open files), runs the real program headless, and checks the report
+// bytes on standard output, the exit code, and that nothing in the folder changed. The rows that
+// the show's and the editor's own tests already drive this way are not repeated here.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Everything under a folder: each path with its kind, permission bits and bytes.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        struct stat info;
+        lstat(entry.path().c_str(), &info);
+        std::string what = std::to_string(info.st_mode) + ":";
+        if (entry.is_regular_file()) {
+            std::vector<uint8_t> bytes = ReadFileBytes(entry.path().string());
+            what.append(bytes.begin(), bytes.end());
+        } else if (entry.is_symlink()) {
+            what += fs::read_symlink(entry.path()).string();
+        }
+        entries[fs::relative(entry.path(), dir).string()] = what;
+    }
+    return entries;
+}
+
+std::string ShowFolder(const std::string& tag) {
+    std::string dir = MakeTempDir(tag);
+    for (const char* name :
+         {"x.col", "faces.dat", "smiley.fac", "beard.fac", "alien.fac", "robot.fac", "grumpy.fac"})
+        fs::copy(fs::path(EXAMPLES_DIR) / name, fs::path(dir) / name);
+    return dir;
+}
+
+// The pixel bytes of the first face that the examples' list names.
+uint32_t FirstFacePixels() {
+    std::vector<uint8_t> list = ReadFileBytes(std::string(EXAMPLES_DIR) + "/faces.dat");
+    std::string first;
+    for (uint8_t c : list) {
+        if (c == 13 || c == 10 || c == 26) break;
+        first += char(c);
+    }
+    std::vector<uint8_t> face = ReadFileBytes(std::string(EXAMPLES_DIR) + "/" + first);
+    return uint32_t(face[0]) * face[1];
+}
+
+constexpr uint32_t kBuffers = 2 * 64000;
+constexpr uint32_t kFaceRecord = 16; // a FaceImage: two size bytes and the pixel pointer
+constexpr uint32_t kPlane = 8645;
+
+struct Row {
+    const char* what;    // the place and cause, as a user would meet it
+    const char* program; // TUMBLEMOB_PATH or MOBEDIT_PATH
+    void (*spoil)(const std::string& dir);
+    std::string keys;                 // the key script
+    std::vector<std::string> options; // platform options after the script
+    int openFiles;                    // a descriptor limit for the run, 0 for none
+    int error;
+    const char* module; // the high word of the code location
+};
+
+void Nothing(const std::string&) {}
+
+ProgramRun RunRow(const Row& row, const std::string& dir) {
+    WriteTextFile(dir + "/../" + fs::path(dir).filename().string() + ".keys", row.keys);
+    std::string script = dir + "/../" + fs::path(dir).filename().string() + ".keys";
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--script", script};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    if (row.openFiles == 0) return RunProgram(row.program, args, dir);
+    std::vector<std::string> shell = {
+        "-c", "ulimit -n " + std::to_string(row.openFiles) + " && exec \"$0\" \"$@\"", row.program};
+    shell.insert(shell.end(), args.begin(), args.end());
+    return RunProgram("/bin/sh", shell, dir);
+}
+
+// Checks one row; returns the code location of its report.
+std::string CheckRow(const Row& row, const std::string& dir) {
+    SCOPED_TRACE(row.what);
+    std::map<std::string, std::string> before = Snapshot(dir);
+    ProgramRun run = RunRow(row, dir);
+    char number[4];
+    snprintf(number, sizeof number, "%03d", row.error);
+    std::regex report(std::string("Runtime error ") + number + " at " + row.module +
+                      ":[0-9A-F]{4}\\.\r\n");
+    EXPECT_TRUE(std::regex_match(run.out, report)) << "standard output: " << run.out;
+    EXPECT_EQ(run.exitCode, row.error) << run.err;
+    EXPECT_EQ(Snapshot(dir), before) << "the folder changed";
+    return run.out.size() > 24 ? run.out.substr(run.out.size() - 12, 9) : run.out;
+}
+
+// The show: its palette, its face list and the faces it names, and every place that takes
+// heap before the faces are compiled.
+TEST(FailureTable, Tumblemob) {
+    const uint32_t pixels = FirstFacePixels();
+    const std::string quit = "type q\n";
+    const Row rows[] = {
+        {"first start-up buffer: no heap (text mode still)",
+         TUMBLEMOB_PATH,
+         Nothing,
+         quit,
+         {"--heap-limit", "63999"},
+         0,
+         203,
+         "0010"},
+        {"a FaceImage: no heap",
+         TUMBLEMOB_PATH,
+         Nothing,
+         quit,
+         {"--heap-limit", std::to_string(kBuffers + kFaceRecord - 1)},
+         0,
+         203,
+         "0011"},
+        {"a pixel block: no heap",
+         TUMBLEMOB_PATH,
+         Nothing,
+         quit,
+         {"--heap-limit", std::to_string(kBuffers + kFaceRecord + pixels - 1)},
+         0,
+         203,
+         "0011"},
+        {"x.col cannot be opened: a folder of that name",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) {
+             fs::remove(d + "/x.col");
+             fs::create_directory(d + "/x.col");
+         },
+         quit,
+         {},
+         0,
+         5,
+         "0020"},
+        {"faces.dat cannot be opened: a folder of that name",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) {
+             fs::remove(d + "/faces.dat");
+             fs::create_directory(d + "/faces.dat");
+         },
+         quit,
+         {},
+         0,
+         5,
+         "0011"},
+        {"a face file in a folder that does not exist",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) { WriteTextFile(d + "/faces.dat", "nowhere/smiley.fac\r\n"); },
+         quit,
+         {},
+         0,
+         3,
+         "0011"},
+        {"a face file marked read-only (write bits clear)",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) { chmod((d + "/beard.fac").c_str(), 0444); },
+         quit,
+         {},
+         0,
+         5,
+         "0011"},
+        {"a face file that is a folder",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) {
+             fs::create_directory(d + "/folder.fac");
+             WriteTextFile(d + "/faces.dat", "smiley.fac\r\nfolder.fac\r\n");
+         },
+         quit,
+         {},
+         0,
+         5,
+         "0011"},
+        {"a face file while the list is open and no descriptor is left",
+         TUMBLEMOB_PATH,
+         Nothing,
+         quit,
+         {},
+         4,
+         4,
+         "0011"},
+        {"a face file that ends before its width",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) { WriteFileBytes(d + "/alien.fac", {}); },
+         quit,
+         {},
+         0,
+         100,
+         "0011"},
+        {"a face file that ends after its sizes",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) {
+             WriteFileBytes(d + "/alien.fac", {4, 4});
+         },
+         quit,
+         {},
+         0,
+         100,
+         "0011"},
+    };
+    std::map<std::string, std::string> where;
+    for (const Row& row : rows) {
+        std::string dir = ShowFolder("fail-show");
+        row.spoil(dir);
+        where[row.what] = CheckRow(row, dir);
+    }
+    // Each place that takes heap names its own call site.
+    EXPECT_NE(where["a FaceImage: no heap"], where["a pixel block: no heap"]);
+}
+
+// The editor: the heap at start-up, and the file and size commands' failures not already run
+// by the editor's own tests.
+TEST(FailureTable, Mobedit) {
+    const std::string esc = "key Esc\n";
+    auto typed = [](const char* command, const char* line) {
+        return std::string("type ") + command + "\ntype " + line + "\nkey Enter\nkey Esc\n";
+    };
+    const Row rows[] = {
+        {"first start-up buffer: no heap (text mode still)",
+         MOBEDIT_PATH,
+         Nothing,
+         esc,
+         {"--heap-limit", "63999"},
+         0,
+         203,
+         "0010"},
+        {"second start-up buffer: no heap (text mode still)",
+         MOBEDIT_PATH,
+         Nothing,
+         esc,
+         {"--heap-limit", std::to_string(kBuffers - 1)},
+         0,
+         203,
+         "0010"},
+        {"the first slot plane: no heap",
+         MOBEDIT_PATH,
+         Nothing,
+         esc,
+         {"--heap-limit", std::to_string(kBuffers + kPlane - 1)},
+         0,
+         203,
+         "[0-9A-F]{4}"},
+        {"the last slot plane: no heap",
+         MOBEDIT_PATH,
+         Nothing,
+         esc,
+         {"--heap-limit", std::to_string(kBuffers + 10 * kPlane - 1)},
+         0,
+         203,
+         "[0-9A-F]{4}"},
+        {"height: a sign with no digit",
+         MOBEDIT_PATH,
+         Nothing,
+         typed("Y", "-"),
+         {},
+         0,
+         106,
+         "[0-9A-F]{4}"},
+        {"height: a dollar sign with no digit",
+         MOBEDIT_PATH,
+         Nothing,
+         typed("y", "$"),
+         {},
+         0,
+         106,
+         "[0-9A-F]{4}"},
+        {"height: a decimal value past 2,147,483,647",
+         MOBEDIT_PATH,
+         Nothing,
+         typed("Y", "2147483648"),
+         {},
+         0,
+         106,
+         "[0-9A-F]{4}"},
+        {"width: a hexadecimal value past 32 bits",
+         MOBEDIT_PATH,
+         Nothing,
+         typed("x", "$100000000"),
+         {},
+         0,
+         106,
+         "[0-9A-F]{4}"},
+        {"width: a letter that is no hexadecimal digit",
+         MOBEDIT_PATH,
+         Nothing,
+         typed("X", "$12G"),
+         {},
+         0,
+         106,
+         "[0-9A-F]{4}"},
+        {"width: only the first token of a later line counts",
+         MOBEDIT_PATH,
+         Nothing,
+         "type X\nkey Enter\ntype    \nkey Enter\ntype  7x 5\nkey Enter\nkey Esc\n",
+         {},
+         0,
+         106,
+         "[0-9A-F]{4}"},
+        {"Save: the name is a folder",
+         MOBEDIT_PATH,
+         [](const std::string& d) { fs::create_directory(d + "/faces"); },
+         typed("S", "faces"),
+         {},
+         0,
+         5,
+         "[0-9A-F]{4}"},
+    };
+    std::map<std::string, std::string> where;
+    for (const Row& row : rows) {
+        std::string dir = MakeTempDir("fail-editor");
+        row.spoil(dir);
+        where[row.what] = CheckRow(row, dir);
+    }
+    // Each place that takes heap names its own call site.
+    const std::string first = where["first start-up buffer: no heap (text mode still)"];
+    EXPECT_NE(first, where["second start-up buffer: no heap (text mode still)"]);
+    EXPECT_NE(first, where["the first slot plane: no heap"]);
+    EXPECT_EQ(where["the first slot plane: no heap"], where["the last slot plane: no heap"]);
+}
+
+// A device that takes no byte: the size bytes already fail with the disk write error.
+TEST(FailureTable, MobeditSaveOntoAFullDevice) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    std::string dir = MakeTempDir("fail-editor-full");
+    Row row = {"Save: onto a device that is full",
+               MOBEDIT_PATH,
+               Nothing,
+               "type S\ntype /dev/full\nkey Enter\nkey Esc\n",
+               {},
+               0,
+               101,
+               "[0-9A-F]{4}"};
+    CheckRow(row, dir);
+}
+
+} // namespace
