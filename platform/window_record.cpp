@@ -71,7 +71,8 @@ void WriteHeader(const uint8_t rgb[768]) {
 void WritePending(uint64_t delay) {
     if (!HeaderWritten) WriteHeader(PendingRgb);
     int left = 0, top = 0, right = kWidth - 1, bottom = kHeight - 1;
-    if (HaveWritten && std::memcmp(WrittenRgb, PendingRgb, 768) == 0) {
+    bool sameColours = HaveWritten && std::memcmp(WrittenRgb, PendingRgb, 768) == 0;
+    if (sameColours) {
         // Same colours: only the rectangle that changed.
         left = kWidth;
         top = kHeight;
@@ -92,11 +93,26 @@ void WritePending(uint64_t delay) {
         if (right < 0) left = top = right = bottom = 0; // nothing changed: one pixel, unchanged
     }
 
+    // Within the rectangle, pixels that did not change are written in a colour index that no
+    // changed pixel uses, marked transparent: the picture below shows through, and the long runs
+    // of that index compress far better than the unchanged pixels themselves.
+    int transparent = NO_TRANSPARENT_COLOR;
+    if (sameColours) {
+        bool used[256] = {};
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) {
+                int at = y * kWidth + x;
+                if (PendingPixels[at] != WrittenPixels[at]) used[PendingPixels[at]] = true;
+            }
+        for (int i = 0; i < 256 && transparent == NO_TRANSPARENT_COLOR; ++i)
+            if (!used[i]) transparent = i;
+    }
+
     GraphicsControlBlock control = {};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = int(delay > 65535 ? 65535 : delay);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = transparent;
     GifByteType extension[4];
     size_t length = EGifGCBToExtension(&control, extension);
     Check(EGifPutExtension(Gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension));
@@ -109,7 +125,12 @@ void WritePending(uint64_t delay) {
     if (local) GifFreeMapObject(local);
     GifPixelType row[kWidth];
     for (int y = top; y <= bottom; ++y) {
-        std::memcpy(row, PendingPixels + y * kWidth + left, size_t(w));
+        const uint8_t* now = PendingPixels + y * kWidth + left;
+        const uint8_t* before = WrittenPixels + y * kWidth + left;
+        for (int x = 0; x < w; ++x)
+            row[x] = transparent != NO_TRANSPARENT_COLOR && now[x] == before[x]
+                         ? GifPixelType(transparent)
+                         : now[x];
         Check(EGifPutLine(Gif, row, w));
     }
     std::memcpy(WrittenPixels, PendingPixels, kPixels);

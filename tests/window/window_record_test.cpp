@@ -41,10 +41,14 @@ TEST(WindowRecord, FramesComeBackExactlyWithTheirTimes) {
     pixels[150 * 320 + 300] = 3;                      // and another far away
     RecordFrame(1050, pixels.data(), colours.data()); // the first shown for 5 hundredths
     wantDelays.push_back(5);
+    // Frames 1 and 1.5 hundredths later come too soon for a GIF to show both, so the last of
+    // them takes the place of the one at 1050; a changed pixel in colour 0 keeps colour 0 from
+    // being the transparent index of unchanged pixels.
     pixels[0] = 9;
-    RecordFrame(1060, pixels.data(), colours.data()); // 1 hundredth later: too soon for a GIF,
-    pixels[1] = 10;                                   // so the last of these frames takes the
-    RecordFrame(1065, pixels.data(), colours.data()); // place of the one at 1050
+    RecordFrame(1060, pixels.data(), colours.data());
+    pixels[1] = 10;
+    pixels[2] = 0;
+    RecordFrame(1065, pixels.data(), colours.data());
     want.push_back(Shown(pixels, colours));
     wantDelays.push_back(7);
     colours = Colours(2); // new colours, same pixels
