@@ -4,7 +4,8 @@
 // writable and then made read-and-execute only. Where that is refused, or on another CPU, no
 // native code is made and the records are interpreted instead.
 //
-// State: the executable pages taken so far (never returned, like every heap block).
+// State: the executable pages taken so far (kept until the program ends, like every heap
+// block, unless tests or benchmarks drop them).
 #pragma once
 
 #include <cstdint>
@@ -19,3 +20,8 @@ NativeRoutine TranslateRecords(const uint8_t* routine);
 // Turns native code off for the rest of the run (tests of the portable path), or back on.
 void SetNativeCodeEnabled(bool enabled);
 bool NativeCodeEnabled();
+
+// Unmaps every routine made so far; each NativeRoutine handed out is invalid afterwards, so the
+// faces must be compiled again before the next frame. Called by tests and benchmarks that
+// compile faces again and again in one process.
+void ReleaseNativeCode();

@@ -1,0 +1,64 @@
+// Code memory: anonymous mappings, written while read-write, sealed read-execute by mprotect.
+#include "platform/code_memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+bool refuseTake = false;
+bool refuseSeal = false;
+
+size_t PageRounded(uint32_t size) {
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    return (size_t(size) + page - 1) / page * page;
+}
+
+} // namespace
+
+uint8_t* CodeMemoryTake(uint32_t size) {
+    if (refuseTake || size == 0) return nullptr;
+    void* block = mmap(nullptr, PageRounded(size), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    return static_cast<uint8_t*>(block);
+}
+
+bool CodeMemorySeal(uint8_t* block, uint32_t size) {
+    if (refuseSeal) return false;
+    if (mprotect(block, PageRounded(size), PROT_READ | PROT_EXEC) != 0) return false;
+    // The instruction cache of x86 follows stores by itself; other CPUs need it told.
+    __builtin___clear_cache(reinterpret_cast<char*>(block), reinterpret_cast<char*>(block + size));
+    return true;
+}
+
+void CodeMemoryRelease(uint8_t* block, uint32_t size) {
+    if (block != nullptr) munmap(block, PageRounded(size));
+}
+
+bool CodeMemoryPageAccess(const void* address, bool* writable, bool* executable) {
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr) return false;
+    uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    char line[512];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
+        uintmax_t start = 0, end = 0;
+        char perms[5] = {};
+        if (std::sscanf(line, "%jx-%jx %4s", &start, &end, perms) != 3) continue;
+        if (at < start || at >= end) continue;
+        *writable = perms[1] == 'w';
+        *executable = perms[2] == 'x';
+        found = true;
+    }
+    std::fclose(maps);
+    return found;
+}
+
+void CodeMemoryRefuseForTest(bool take, bool seal) {
+    refuseTake = take;
+    refuseSeal = seal;
+}

@@ -1,0 +1,29 @@
+// Code memory: pages for machine code made at run time, never writable and executable at once.
+// Pages are taken writable (not executable), filled, then sealed read-and-execute for good.
+//
+// State: a refusal switch for tests (the system refusing executable memory); the pages
+// themselves belong to the caller until it releases them.
+#pragma once
+
+#include <cstdint>
+
+// Maps size bytes (rounded up to whole pages) readable and writable, not executable; nullptr
+// when the system refuses. Called by facelib's native code translator, once per routine.
+uint8_t* CodeMemoryTake(uint32_t size);
+
+// Makes the pages of a block from CodeMemoryTake read-and-execute only; false when the system
+// refuses (the block stays writable and must not be run). Called by the translator once the
+// block's code is written.
+bool CodeMemorySeal(uint8_t* block, uint32_t size);
+
+// Unmaps a block from CodeMemoryTake. Called by the translator when a seal is refused, and
+// when tests and benchmarks drop all native code.
+void CodeMemoryRelease(uint8_t* block, uint32_t size);
+
+// How the page holding address is mapped now, as the system reports it; false when it is not
+// mapped at all. Called by tests.
+bool CodeMemoryPageAccess(const void* address, bool* writable, bool* executable);
+
+// Test hook: from now on refuse every take (refuseTake) or every seal (refuseSeal), as a system
+// that forbids executable memory would. Called by tests only.
+void CodeMemoryRefuseForTest(bool refuseTake, bool refuseSeal);
