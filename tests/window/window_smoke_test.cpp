@@ -2,6 +2,8 @@
 // the DAC's colours, takes keys typed into the window, and the window's own keys work.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "tests/window/gif_playback.h"
 #include "tests/window/window_fixture.h"
 
@@ -109,16 +111,30 @@ TEST_F(WindowTest, WindowKeysStayOutOfTheProgram) {
     std::string report;
     EXPECT_EQ(WaitForSquareMatch(window.x, window.y, 2, HeadlessScreen(""), &report), 0) << report;
 
-    // Ctrl+Break ends the program with exit code 255.
-    Xdotool({"key", "ctrl+Pause"});
+    Xdotool({"key", "Escape"});
     ProgramRun run = WaitForProgram(&program, 10000);
-    EXPECT_EQ(run.exitCode, 255) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("screenshot saved: " + dir + "/platform_demo-0001.png\n"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("screenshot saved: " + dir + "/platform_demo-0002.png\n"),
               std::string::npos)
         << run.err;
+}
+
+TEST_F(WindowTest, CtrlBreakAndInterruptEndTheProgramWhileItWaitsForAKey) {
+    for (bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "SIGINT" : "Ctrl+Pause");
+        std::string dir = MakeTempDir("demo-break");
+        Start(PLATFORM_DEMO_PATH, {"--scale", "1"}, dir, "platform_demo");
+        if (signal)
+            kill(program.pid, SIGINT);
+        else
+            Xdotool({"key", "ctrl+Pause"});
+        ProgramRun run = WaitForProgram(&program, 10000);
+        EXPECT_EQ(run.exitCode, 255) << run.err;
+        EXPECT_EQ(run.out, ""); // the ^C went onto the graphics screen
+    }
 }
 
 TEST_F(WindowTest, LockStatesAtStartUpAreTheKeyboards) {
