@@ -1,5 +1,7 @@
 // Window scale: where the 320 x 200 screen goes in a window of a given size, and how it is
-// scaled there sharply. Pure arithmetic on sizes in pixels.
+// scaled there sharply.
+//
+// State: none; pure arithmetic on sizes in pixels.
 //
 // The screen is shown at the PC monitor's 4:3 (each pixel 1 wide and 1.2 high, so 320 x 240)
 // or with square pixels (320 x 200). It is scaled by the largest whole number that fits, centred,

@@ -56,9 +56,13 @@ TEST_F(WindowTest, SquarePixelsAreExact) {
     EXPECT_EQ(window.h, 600);
     std::string report;
     EXPECT_EQ(WaitForSquareMatch(window.x, window.y, 3, HeadlessScreen(""), &report), 0) << report;
+    ScreenDump typed = HeadlessScreen("type z\n");
     Xdotool({"type", "z"});
-    EXPECT_EQ(WaitForSquareMatch(window.x, window.y, 3, HeadlessScreen("type z\n"), &report), 0)
-        << report;
+    EXPECT_EQ(WaitForSquareMatch(window.x, window.y, 3, typed, &report), 0) << report;
+
+    // Resized, the picture takes the largest whole scale that fits, centred: 2 in 700 x 500.
+    Xdotool({"windowsize", window.id, "700", "500"});
+    EXPECT_EQ(WaitForSquareMatch(window.x + 30, window.y + 50, 2, typed, &report), 0) << report;
     Xdotool({"key", "Escape"});
     EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
 }
