@@ -79,10 +79,15 @@ ProgramRun RunRow(const Row& row, const std::string& dir) {
     std::vector<std::string> args = {"--headless", "--seed", "1", "--script", script};
     args.insert(args.end(), row.options.begin(), row.options.end());
     if (row.openFiles == 0) return RunProgram(row.program, args, dir);
+    // Descriptors inherited from the test runner would count against the limit: close them.
     std::vector<std::string> shell = {
-        "-c", "ulimit -n " + std::to_string(row.openFiles) + " && exec \"$0\" \"$@\"", row.program};
+        "-c",
+        "for fd in /proc/self/fd/*; do n=${fd##*/}; [ \"$n\" -gt 2 ] && eval \"exec $n>&-\"; "
+        "done 2>/dev/null; ulimit -n " +
+            std::to_string(row.openFiles) + " && exec \"$0\" \"$@\"",
+        row.program};
     shell.insert(shell.end(), args.begin(), args.end());
-    return RunProgram("/bin/sh", shell, dir);
+    return RunProgram("/bin/bash", shell, dir);
 }
 
 // Checks one row; returns the code location of its report.
