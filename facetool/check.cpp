@@ -6,22 +6,16 @@
 
 #include "facelib/facelist.h"
 #include "facelib/faces.h"
-#include "facelib/renderer.h"
 #include "facetool/face_files.h"
 #include "facetool/face_png.h"
 #include "facetool/report.h"
 #include "platform/files.h"
-#include "platform/heap.h"
 
 namespace {
 
 constexpr int kCtrlZ = 26;
 constexpr uint16_t kPathNotFound = 3;
 constexpr int kPreviewBytes = 40;
-constexpr uint16_t kHeapOverflow = 203;
-// The most opaque pixels whose drawing routine (5 bytes each, an end byte, and 5 bytes behind it)
-// fits one heap block: 13,104.
-constexpr long kMaxRoutinePixels = (long(kLargestHeapBlock) - 1 - 5) / kRecordBytes;
 
 TextFile list;
 ToolFace face;
@@ -32,7 +26,6 @@ struct CheckState {
     int stopLine; // the line where the show stops, 0 while it does not
     uint16_t stopError;
     int warnings;
-    int compileLine;    // the first loaded face whose routine does not fit a heap block, 0 if none
     FaceListName first; // the first face's name, the one the show displays
 };
 
@@ -107,14 +100,6 @@ void CheckFace(const FaceListName* name) {
     if (result == 0) {
         std::printf("  opens: %d x %d\n", face.width, face.height);
         WarnAboutFace();
-        long opaque = 0;
-        for (long p = 0; p < long(face.width) * face.height; ++p) opaque += face.pixels[p] != 0;
-        if (opaque > kMaxRoutinePixels) {
-            std::printf("  error: %ld opaque pixels: its drawing routine does not fit one heap "
-                        "block (at most %ld opaque pixels; error 203)\n",
-                        opaque, kMaxRoutinePixels);
-            if (state.stopLine == 0 && state.compileLine == 0) state.compileLine = state.line;
-        }
         if (state.stopLine == 0) {
             if (state.faces == 0) state.first = *name;
             ++state.faces;
@@ -172,10 +157,6 @@ void ReportResult() {
     if (state.stopLine != 0) {
         std::printf("result: the show stops at line %d with run-time error %03u (%s)\n",
                     state.stopLine, state.stopError, DosErrorText(state.stopError));
-    } else if (state.compileLine != 0) {
-        std::printf("result: the show loads %d face%s, then stops with run-time error 203 (heap "
-                    "overflow) when it compiles the face of line %d\n",
-                    state.faces, state.faces == 1 ? "" : "s", state.compileLine);
     } else if (state.faces == 0) {
         Warn("the list names no face: the show runs its dots without faces");
         std::printf("result: the show loads no face\n");
@@ -250,6 +231,5 @@ int RunCheck(const ToolOptions* options) {
     }
     TextClose(&list);
     ReportResult();
-    if (state.stopLine != 0) return state.stopError;
-    return state.compileLine != 0 ? kHeapOverflow : kExitOk;
+    return state.stopLine != 0 ? state.stopError : kExitOk;
 }

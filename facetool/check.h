@@ -6,7 +6,7 @@
 //
 // Exit code: 0 when the show would load the list, otherwise the run-time error number the show
 // would end with (2, 3, 4 or 5 when the list or a face file does not open, 100 when a face file
-// is short, 203 when a face has too many opaque pixels for its drawing routine's heap block).
+// is short).
 //
 // State: the face being looked at. Operations: RunCheck, called by main.
 #pragma once

@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-// The largest block the heap gives, as the DOS run time's GetMem (65,528 bytes).
-constexpr uint32_t kLargestHeapBlock = 65528;
-
-// Takes size bytes (contents undefined). When the heap cannot supply them, the program ends with
-// the run-time error report, error 203, at code location where. Called by facelib's start-up,
+// Takes size bytes (contents undefined), a block of any size: only the limit on the total and
+// what the host can give bound it. When the heap cannot supply them, the program ends with the
+// run-time error report, error 203, at code location where. Called by facelib's start-up,
 // face loader and compiler, and by the editor's start-up.
 void* HeapTake(uint32_t size, uint32_t where);
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-// A face of width x height, transparent but for the pixels within margin of its edge... or, with
-// margin -1, opaque only inside a 2-pixel transparent border.
+// A face of width x height in colour 7: clean, opaque only inside a 2-pixel transparent border
+// (it leaves no trails); otherwise opaque in every pixel.
 std::vector<uint8_t> Face(int width, int height, bool clean) {
     std::vector<uint8_t> pixels(size_t(width) * height, 0);
     for (int y = 0; y < height; ++y)
@@ -38,9 +38,8 @@ class CheckTest : public ToolTest {
         extra.insert(extra.end(), 10, 0);
         WriteFileBytes(Path("extra.fac"), extra);
         WriteFileBytes(Path("ro.fac"), Face(6, 6, true));
-        // 120 x 120 opaque pixels, and 112 x 117 = 13104, the most whose routine fits a block.
+        // Every one of its 14,400 pixels opaque.
         WriteFileBytes(Path("huge.fac"), Face(120, 120, false));
-        WriteFileBytes(Path("full.fac"), Face(112, 117, false));
         chmod(Path("ro.fac").c_str(), 0444);
     }
     ProgramRun Check(const std::string& list) {
@@ -198,16 +197,13 @@ TEST_F(CheckTest, ListsAreReadByTheShowsRules) {
           "rows can pass the bottom of the screen",
           "line 3: \"edge.fac\"\n  opens: 50 x 40\nresult"},
          {}},
-        {"a face whose drawing routine does not fit a heap block",
-         "a.fac\r\nhuge.fac\r\nfull.fac\r\n",
-         203,
-         {"line 2: \"huge.fac\"\n  opens: 120 x 120\n",
-          "  error: 14400 opaque pixels: its drawing routine does not fit one heap block (at most "
-          "13104 opaque pixels; error 203)\n",
-          "line 3: \"full.fac\"\n  opens: 112 x 117\n",
-          "result: the show loads 3 faces, then stops "
-          "with run-time error 203 (heap overflow) when it compiles the face of line 2\n"},
-         {"13104 opaque pixels: its"}},
+        {"a fully opaque face is accepted, however many pixels it has",
+         "a.fac\r\nhuge.fac\r\n",
+         0,
+         {"line 2: \"huge.fac\"\n  opens: 120 x 120\n  warning: wider than 50 pixels",
+          "  warning: taller than 40 pixels", "  warning: leaves trails",
+          "result: the show loads 2 faces and shows only the first, \"a.fac\"\n"},
+         {"error", "203", "heap"}},
         {"trails and bytes after the pixels",
          "trail.fac\r\nextra.fac\r\n",
          0,

@@ -93,9 +93,29 @@ TEST_F(RunTime, HeapLimitGivesError203AtTheCallSite) {
     HeapReleaseAllForTest();
     EXPECT_EQ(HeapUsed(), 0u);
     SetHeapLimit(0);
+}
+
+// A block is bounded only by the limit on the total: the largest face routine, 255 x 255 records
+// of 5 bytes, the end byte and 5 more, is one block.
+TEST_F(RunTime, LargeBlocksAreGivenWithinTheLimit) {
+    constexpr uint32_t kLargestRoutineBlock = 255 * 255 * 5 + 1 + 5;
+    static_assert(kLargestRoutineBlock == 325131);
+    const uint32_t before = HeapUsed();
+    uint8_t* block = static_cast<uint8_t*>(HeapTake(kLargestRoutineBlock, 1));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xCF, kLargestRoutineBlock); // every byte is the caller's
+    EXPECT_EQ(block[kLargestRoutineBlock - 1], 0xCF);
+    EXPECT_EQ(HeapUsed(), before + kLargestRoutineBlock);
+
+    // One byte short of room for a second such block.
+    SetHeapLimit(before + 2 * kLargestRoutineBlock - 1);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ExitCodeOf([] { HeapTake(kLargestHeapBlock + 1, 7); }), 203);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ExitCodeOf([] { HeapTake(kLargestRoutineBlock, CodeSite(0x13, 1)); }), 203);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Runtime error 203 at 0013:0001.\r\n");
+    EXPECT_EQ(HeapUsed(), before + kLargestRoutineBlock);
+    EXPECT_NE(HeapTake(kLargestRoutineBlock - 1, 1), nullptr); // exactly up to the limit
+    HeapReleaseAllForTest();
+    SetHeapLimit(0);
 }
 
 TEST_F(RunTime, GeneratorMatchesTheDosBuild) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -239,11 +240,11 @@ TEST_F(Program, ListWithoutFacesRunsTheDotsAlone) {
     EXPECT_TRUE(std::equal(screen.begin(), screen.end(), dump.pixels));
 }
 
-// Faces reaching past the right edge and the bottom, and more names than the table holds, for
-// 10,000 frames (run under the sanitizers in CI).
+// Faces reaching past the right edge and the bottom, every pixel opaque, and more names than the
+// table holds, for 10,000 frames (run under the sanitizers in CI).
 struct LongRun {
     const char* name;
-    int width, height, step; // every step-th pixel opaque
+    int width, height;
     int names;
 };
 
@@ -257,7 +258,7 @@ TEST_P(ProgramLongRun, RunsTenThousandFrames) {
     const LongRun& c = GetParam();
     std::string dir = ExampleFolder("show-long");
     std::vector<uint8_t> face = {uint8_t(c.width), uint8_t(c.height)};
-    for (int p = 0; p < c.width * c.height; ++p) face.push_back(p % c.step == 0 ? 1 + p % 250 : 0);
+    for (int p = 0; p < c.width * c.height; ++p) face.push_back(uint8_t(1 + p % 250));
     WriteFileBytes(dir + "/big.fac", face);
     std::string list;
     for (int i = 0; i < c.names; ++i) list += (i % 2 ? "smiley.fac\r\n" : "big.fac\r\n");
@@ -265,13 +266,26 @@ TEST_P(ProgramLongRun, RunsTenThousandFrames) {
     ProgramRun run = RunShow(dir, "wait 10000\ndump " + dir + "/screen.dump\ntype q\n", 5);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out, kSignOff);
-    EXPECT_TRUE(FileExists(dir + "/screen.dump"));
+
+    // The actor drawn last lies whole on the screen down to the bottom edge: some row of the face,
+    // all of its pixels, stands in the frame (a row past the right edge goes on at the left edge
+    // one row lower, so it is still one run of bytes).
+    ScreenDump dump;
+    ASSERT_TRUE(ReadScreenDump(dir + "/screen.dump", &dump));
+    const uint8_t* begin = dump.pixels;
+    const uint8_t* end = begin + sizeof dump.pixels;
+    bool rowShown = false;
+    for (int row = 0; row < c.height && !rowShown; ++row) {
+        const uint8_t* pixels = face.data() + 2 + row * c.width;
+        rowShown = std::search(begin, end, pixels, pixels + c.width) != end;
+    }
+    EXPECT_TRUE(rowShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, ProgramLongRun,
-                         ::testing::Values(LongRun{"Face255x255", 255, 255, 11, 1},
-                                           LongRun{"Face80x80", 80, 80, 1, 1},
-                                           LongRun{"List300Names", 40, 40, 1, 300}),
+                         ::testing::Values(LongRun{"Face255x255", 255, 255, 1},
+                                           LongRun{"Face80x80", 80, 80, 1},
+                                           LongRun{"List300Names", 40, 40, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
