@@ -1,5 +1,6 @@
-// The window host: an SDL2 window that shows the frame buffer in the DAC's colours, feeds the
-// keyboard buffer from the window's keys and runs the programs at the PC's pace.
+// The window host: runs the programs at the PC's pace, presents the window's picture
+// (window_display.cpp) when a refresh is due, and feeds the keyboard buffer and lock states from
+// the window's events (window_keys.cpp).
 //
 // One thread: everything happens in the model's turns (WindowHostTurn). Frames are presented
 // at most about 70 times a second (the VGA's refresh), and only when the picture changed or the
@@ -16,9 +17,9 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
+#include "platform/window_display.h"
 #include "platform/window_keys.h"
 #include "platform/window_record.h"
-#include "platform/window_scale.h"
 
 namespace {
 
@@ -34,20 +35,7 @@ constexpr uint64_t kPumpInterval = kSecond / 500;
 // A key wait returns this often even without a key, so the model can look at its signals.
 constexpr int kKeyWaitSliceMs = 100;
 
-SDL_Window* Window;
-SDL_Renderer* Renderer;
-SDL_Texture* ScreenTexture; // 320 x 200, the picture in true colour
-SDL_Texture* StepTexture;   // the whole-number enlargement for sharp scaling
-int StepW, StepH;
-WindowView View;
-bool LayoutDirty;
-bool RedrawNeeded;
-
-// The picture last presented: colour indexes and 8-bit colours (all 0 in text mode).
-uint8_t ShownPixels[kScreenBytes];
-uint8_t ShownRgb[768];
-bool HaveShown;
-
+bool Open;
 uint64_t StartTime;
 uint64_t PaceDeadline;
 uint64_t LastPresent;
@@ -104,7 +92,7 @@ void UpdateTitle() {
     }
     if (std::strcmp(title, Title) == 0) return;
     std::memcpy(Title, title, sizeof Title);
-    SDL_SetWindowTitle(Window, Title);
+    DisplaySetTitle(Title);
 }
 
 // The keyboard's own lock states, from the modifier state of an event or of the keyboard: a
@@ -156,13 +144,6 @@ void SaveScreenshot() {
         std::fprintf(stderr, "screenshot saved: %s\n", path);
 }
 
-void ToggleFullScreen() {
-    bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    LayoutDirty = RedrawNeeded = true;
-}
-
 void HandleKeyPress(const SDL_KeyboardEvent& key) {
     FollowKeyboardLocks(key.keysym.mod);
     WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
@@ -180,7 +161,7 @@ void HandleKeyPress(const SDL_KeyboardEvent& key) {
         RaiseCtrlBreak();
         break;
     case WindowKeyAction::FullScreen:
-        if (!key.repeat) ToggleFullScreen();
+        if (!key.repeat) DisplayToggleFullScreen();
         break;
     case WindowKeyAction::Screenshot:
         if (!key.repeat) SaveScreenshot();
@@ -231,23 +212,17 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            LayoutDirty = RedrawNeeded = true;
+            DisplayWindowChanged();
             break;
         default:
             break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
-        RedrawNeeded = true;
+        DisplayTargetsReset();
         break;
     case SDL_RENDER_DEVICE_RESET:
-        // The textures are gone with the device: make them again.
-        SDL_DestroyTexture(ScreenTexture);
-        ScreenTexture = nullptr;
-        if (StepTexture) SDL_DestroyTexture(StepTexture);
-        StepTexture = nullptr;
-        HaveShown = false;
-        LayoutDirty = RedrawNeeded = true;
+        DisplayDeviceReset();
         break;
     default:
         break;
@@ -260,82 +235,10 @@ void PumpEvents() {
     LastPump = Now();
 }
 
-bool MakeScreenTexture() {
-    ScreenTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (!ScreenTexture) return false;
-    SDL_SetTextureScaleMode(ScreenTexture, SDL_ScaleModeNearest);
-    return true;
-}
-
-void Layout() {
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0)
-        SDL_GetWindowSize(Window, &outW, &outH);
-    View = FitScreen(outW, outH, Options.squarePixels);
-    if (View.stepW && !SDL_RenderTargetSupported(Renderer)) View.stepW = View.stepH = 0;
-    if (View.stepW && (!StepTexture || StepW != View.stepW || StepH != View.stepH)) {
-        if (StepTexture) SDL_DestroyTexture(StepTexture);
-        StepTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, View.stepW, View.stepH);
-        StepW = View.stepW;
-        StepH = View.stepH;
-        if (StepTexture) SDL_SetTextureScaleMode(StepTexture, SDL_ScaleModeLinear);
-    }
-    if (View.stepW && !StepTexture) View.stepW = View.stepH = 0;
-    LayoutDirty = false;
-}
-
-// Shows the picture: the frame buffer in the DAC's colours in the graphics mode, black in a
-// text mode (whose text goes to standard output). force: present even if nothing changed.
+// Presents the picture and notes when, for the refresh.
 void Present(bool force) {
-    static const uint8_t kBlack[kScreenBytes] = {};
-    uint8_t rgb[768] = {};
-    const uint8_t* pixels = kBlack;
-    if (GraphicsModeActive()) {
-        DacToRgb8(rgb);
-        pixels = VideoMemory;
-    }
     LastPresent = Now();
-    bool changed = !HaveShown || std::memcmp(pixels, ShownPixels, kScreenBytes) != 0 ||
-                   std::memcmp(rgb, ShownRgb, 768) != 0;
-    if (!changed && !RedrawNeeded && !force) return;
-    if (!ScreenTexture && !MakeScreenTexture()) return;
-    if (changed || !HaveShown) {
-        std::memcpy(ShownPixels, pixels, kScreenBytes);
-        std::memcpy(ShownRgb, rgb, 768);
-        HaveShown = true;
-        uint32_t colours[256];
-        for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | uint32_t(rgb[i * 3]) << 16 | uint32_t(rgb[i * 3 + 1]) << 8 |
-                         rgb[i * 3 + 2];
-        void* texels;
-        int pitch;
-        if (SDL_LockTexture(ScreenTexture, nullptr, &texels, &pitch) == 0) {
-            for (int y = 0; y < kScreenHeight; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
-                const uint8_t* source = ShownPixels + y * kScreenWidth;
-                for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
-            }
-            SDL_UnlockTexture(ScreenTexture);
-        }
-        if (Recording()) RecordFrame(LastPresent / 1000000, ShownPixels, ShownRgb);
-    }
-    if (LayoutDirty) Layout();
-    SDL_SetRenderTarget(Renderer, nullptr);
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_Rect target = {View.x, View.y, View.w, View.h};
-    if (View.stepW) {
-        SDL_SetRenderTarget(Renderer, StepTexture);
-        SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
-        SDL_SetRenderTarget(Renderer, nullptr);
-        SDL_RenderCopy(Renderer, StepTexture, nullptr, &target);
-    } else {
-        SDL_RenderCopy(Renderer, ScreenTexture, nullptr, &target);
-    }
-    SDL_RenderPresent(Renderer);
-    RedrawNeeded = false;
+    DisplayPresent(LastPresent / 1000000, force);
 }
 
 bool RefreshDue(uint64_t now) {
@@ -360,62 +263,26 @@ void KeyWait() {
     // A used-up script hands over to the window's keys.
     if (ScriptActive() && ScriptServeKeyWait()) return;
     WaitForEvents(kKeyWaitSliceMs);
-    if (RedrawNeeded) Present(false);
-}
-
-bool RefusedDriver(const char* driver) {
-    // These drivers draw into memory nobody sees: a window there is no window.
-    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    if (DisplayRedrawNeeded()) Present(false);
 }
 
 } // namespace
 
 bool WindowHostStart() {
-    // The platform catches SIGINT itself (Ctrl-Break); SDL must not turn it into a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    if (RefusedDriver(SDL_GetCurrentVideoDriver())) {
-        SDL_Quit();
-        return false;
-    }
-    int scale = Options.scale;
-    if (scale <= 0) {
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1024, 768};
-        scale = DefaultWindowScale(usable.w, usable.h, Options.squarePixels);
-    }
-    int shownH = Options.squarePixels ? kScreenHeight : 240;
     const char* name = Options.programName ? Options.programName : "window";
-    Window =
-        SDL_CreateWindow(name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                         shownH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!Window) {
-        SDL_Quit();
-        return false;
-    }
-    SDL_SetWindowMinimumSize(Window, kScreenWidth / 2, shownH / 2);
-    Renderer =
-        SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (!Renderer || !MakeScreenTexture()) {
-        if (Renderer) SDL_DestroyRenderer(Renderer);
-        SDL_DestroyWindow(Window);
-        SDL_Quit();
-        return false;
-    }
+    if (!DisplayOpen(name, Options.scale, Options.squarePixels)) return false;
     if (Options.recordPath && !RecordStart(Options.recordPath, !Options.squarePixels)) {
-        SDL_DestroyRenderer(Renderer);
-        SDL_DestroyWindow(Window);
-        SDL_Quit();
+        DisplayClose();
         std::exit(1);
     }
+    Open = true;
     SDL_StartTextInput();
-    LayoutDirty = RedrawNeeded = true;
     Title[0] = 0;
     LocksKnown = false;
     FollowKeyboardLocks(uint16_t(SDL_GetModState()));
     UpdateTitle();
     StartTime = PaceDeadline = Now();
+    Frames = 0;
     PumpEvents();
     Present(true);
     return true;
@@ -439,14 +306,15 @@ void WindowHostTurn(HostTurn why) {
     default: {
         uint64_t now = Now();
         if (now - LastPump >= kPumpInterval) PumpEvents();
-        if (RefreshDue(now) || RedrawNeeded) Present(false);
+        if (RefreshDue(now) || DisplayRedrawNeeded()) Present(false);
         break;
     }
     }
 }
 
 void WindowHostStop() {
-    if (!Window) return;
+    if (!Open) return;
+    Open = false;
     PumpEvents();
     Present(true);
     uint64_t end = Now();
@@ -458,12 +326,5 @@ void WindowHostStop() {
                      static_cast<unsigned long long>(Frames), seconds,
                      seconds > 0 ? double(Frames) / seconds : 0.0);
     }
-    if (StepTexture) SDL_DestroyTexture(StepTexture);
-    if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
-    SDL_DestroyRenderer(Renderer);
-    SDL_DestroyWindow(Window);
-    StepTexture = ScreenTexture = nullptr;
-    Renderer = nullptr;
-    Window = nullptr;
-    SDL_Quit();
+    DisplayClose();
 }

@@ -130,7 +130,11 @@ TEST_F(WindowTest, CtrlBreakAndInterruptEndTheProgramWhileItWaitsForAKey) {
     for (bool signal : {false, true}) {
         SCOPED_TRACE(signal ? "SIGINT" : "Ctrl+Pause");
         std::string dir = MakeTempDir("demo-break");
-        Start(PLATFORM_DEMO_PATH, {"--scale", "1"}, dir, "platform_demo");
+        Start(PLATFORM_DEMO_PATH, {"--scale", "1", "--aspect", "square"}, dir, "platform_demo");
+        // Once its screen is drawn the demo waits for a key.
+        std::string report;
+        EXPECT_EQ(WaitForSquareMatch(window.x, window.y, 1, HeadlessScreen(""), &report), 0)
+            << report;
         if (signal)
             kill(program.pid, SIGINT);
         else

@@ -1,0 +1,195 @@
+// Window display: the SDL2 window and renderer, and the frame buffer shown in it.
+#include "platform/window_display.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/video.h"
+#include "platform/window_record.h"
+#include "platform/window_scale.h"
+
+namespace {
+
+SDL_Window* Window;
+SDL_Renderer* Renderer;
+SDL_Texture* ScreenTexture; // 320 x 200, the picture in true colour
+SDL_Texture* StepTexture;   // the whole-number enlargement for sharp scaling
+int StepW, StepH;
+bool SquarePixels;
+WindowView View;
+bool LayoutDirty;
+bool RedrawNeeded;
+
+// The picture last presented: colour indexes and 8-bit colours (all 0 in text mode).
+uint8_t ShownPixels[kScreenBytes];
+uint8_t ShownRgb[768];
+bool HaveShown;
+
+bool RefusedDriver(const char* driver) {
+    // These drivers draw into memory nobody sees: a window there is no window.
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool MakeScreenTexture() {
+    ScreenTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (!ScreenTexture) return false;
+    SDL_SetTextureScaleMode(ScreenTexture, SDL_ScaleModeNearest);
+    return true;
+}
+
+void Layout() {
+    int outW = 0, outH = 0;
+    // The renderer's output counts real pixels, also on HiDPI screens.
+    if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0)
+        SDL_GetWindowSize(Window, &outW, &outH);
+    View = FitScreen(outW, outH, SquarePixels);
+    if (View.stepW && !SDL_RenderTargetSupported(Renderer)) View.stepW = View.stepH = 0;
+    if (View.stepW && (!StepTexture || StepW != View.stepW || StepH != View.stepH)) {
+        if (StepTexture) SDL_DestroyTexture(StepTexture);
+        StepTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, View.stepW, View.stepH);
+        StepW = View.stepW;
+        StepH = View.stepH;
+        if (StepTexture) SDL_SetTextureScaleMode(StepTexture, SDL_ScaleModeLinear);
+    }
+    // Without an enlargement the picture is scaled by nearest pixels alone.
+    if (View.stepW && !StepTexture) View.stepW = View.stepH = 0;
+    LayoutDirty = false;
+}
+
+int DefaultScale(bool squarePixels) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1024, 768};
+    return DefaultWindowScale(usable.w, usable.h, squarePixels);
+}
+
+void UploadPicture() {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = 0xFF000000u | uint32_t(ShownRgb[i * 3]) << 16 |
+                     uint32_t(ShownRgb[i * 3 + 1]) << 8 | ShownRgb[i * 3 + 2];
+    void* texels;
+    int pitch;
+    if (SDL_LockTexture(ScreenTexture, nullptr, &texels, &pitch) != 0) return;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        const uint8_t* source = ShownPixels + y * kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
+    }
+    SDL_UnlockTexture(ScreenTexture);
+}
+
+} // namespace
+
+bool DisplayOpen(const char* title, int scale, bool squarePixels) {
+    // The platform catches SIGINT itself (Ctrl-Break); SDL must not turn it into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (RefusedDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        return false;
+    }
+    SquarePixels = squarePixels;
+    if (scale <= 0) scale = DefaultScale(squarePixels);
+    int shownH = squarePixels ? kScreenHeight : 240;
+    Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kScreenWidth * scale, shownH * scale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!Window) {
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(Window, kScreenWidth / 2, shownH / 2);
+    Renderer =
+        SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    if (!Renderer || !MakeScreenTexture()) {
+        DisplayClose();
+        return false;
+    }
+    HaveShown = false;
+    LayoutDirty = RedrawNeeded = true;
+    return true;
+}
+
+void DisplayClose() {
+    if (StepTexture) SDL_DestroyTexture(StepTexture);
+    if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
+    if (Renderer) SDL_DestroyRenderer(Renderer);
+    if (Window) SDL_DestroyWindow(Window);
+    StepTexture = ScreenTexture = nullptr;
+    Renderer = nullptr;
+    Window = nullptr;
+    SDL_Quit();
+}
+
+void DisplayPresent(uint64_t nowMs, bool force) {
+    static const uint8_t kBlack[kScreenBytes] = {};
+    uint8_t rgb[768] = {};
+    const uint8_t* pixels = kBlack; // a text mode's text goes to standard output
+    if (GraphicsModeActive()) {
+        DacToRgb8(rgb);
+        pixels = VideoMemory;
+    }
+    bool changed = !HaveShown || std::memcmp(pixels, ShownPixels, kScreenBytes) != 0 ||
+                   std::memcmp(rgb, ShownRgb, 768) != 0;
+    if (!changed && !RedrawNeeded && !force) return;
+    if (!ScreenTexture && !MakeScreenTexture()) return;
+    if (changed) {
+        std::memcpy(ShownPixels, pixels, kScreenBytes);
+        std::memcpy(ShownRgb, rgb, 768);
+        HaveShown = true;
+        UploadPicture();
+        if (Recording()) RecordFrame(nowMs, ShownPixels, ShownRgb);
+    }
+    if (LayoutDirty) Layout();
+    SDL_SetRenderTarget(Renderer, nullptr);
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_Rect target = {View.x, View.y, View.w, View.h};
+    if (View.stepW) {
+        SDL_SetRenderTarget(Renderer, StepTexture);
+        SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
+        SDL_SetRenderTarget(Renderer, nullptr);
+        SDL_RenderCopy(Renderer, StepTexture, nullptr, &target);
+    } else {
+        SDL_RenderCopy(Renderer, ScreenTexture, nullptr, &target);
+    }
+    SDL_RenderPresent(Renderer);
+    RedrawNeeded = false;
+}
+
+bool DisplayRedrawNeeded() {
+    return RedrawNeeded;
+}
+
+void DisplayWindowChanged() {
+    LayoutDirty = RedrawNeeded = true;
+}
+
+void DisplayTargetsReset() {
+    RedrawNeeded = true;
+}
+
+void DisplayDeviceReset() {
+    // The textures are gone with the device: make them again.
+    if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
+    if (StepTexture) SDL_DestroyTexture(StepTexture);
+    ScreenTexture = StepTexture = nullptr;
+    HaveShown = false;
+    LayoutDirty = RedrawNeeded = true;
+}
+
+void DisplayToggleFullScreen() {
+    bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    LayoutDirty = RedrawNeeded = true;
+}
+
+void DisplaySetTitle(const char* title) {
+    SDL_SetWindowTitle(Window, title);
+}
