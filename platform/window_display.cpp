@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/host.h"
@@ -87,6 +88,11 @@ void UploadPicture() {
 bool DisplayOpen(const char* title, int scale, bool squarePixels) {
     // The platform catches SIGINT itself (Ctrl-Break); SDL must not turn it into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // With no desktop session to show a window in, only the console's own display (KMS) is
+    // left to try; probing Wayland there would only print a complaint of its own.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     if (RefusedDriver(SDL_GetCurrentVideoDriver())) {
         SDL_Quit();
