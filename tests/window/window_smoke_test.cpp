@@ -145,6 +145,21 @@ TEST_F(WindowTest, CtrlBreakAndInterruptEndTheProgramWhileItWaitsForAKey) {
     }
 }
 
+TEST_F(WindowTest, CapsLockTypesCapitalsAsOnThePc) {
+    std::string dir = MakeTempDir("demo-caps");
+    Start(PLATFORM_DEMO_PATH, {"--scale", "1", "--aspect", "square"}, dir, "platform_demo");
+    Xdotool({"key", "Caps_Lock"});
+    Xdotool({"type", "--delay", "20", "aB1"});
+    std::string report;
+    EXPECT_EQ(
+        WaitForSquareMatch(window.x, window.y, 1, HeadlessScreen("caps on\ntype aB1\n"), &report),
+        0)
+        << report;
+    Xdotool({"key", "Caps_Lock"});
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
+}
+
 TEST_F(WindowTest, LockStatesAtStartUpAreTheKeyboards) {
     Xmodmap("add mod3 = Scroll_Lock");
     Xdotool({"key", "Scroll_Lock"}); // on before the program starts
