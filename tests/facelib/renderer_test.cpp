@@ -224,8 +224,19 @@ TEST_P(Renderer, BuildsRoutinesLongerThanFourThousandRecords) {
     EXPECT_EQ(routine[64995 + 3], (99 * 320 + 129) >> 8);
 }
 
-TEST_P(Renderer, RoutineTooLargeForAHeapBlockEndsWithHeapOverflow) {
-    AddSolidFace(255, 255, 8);
+TEST_P(Renderer, SolidFullSizeFaceCompilesIntoOneBlock) {
+    AddSolidFace(255, 255, 8); // rows 0..204 get records: 52,275 of them
+    constexpr uint32_t kRoutineBytes = 205 * 255 * 5 + 1;
+    uint32_t before = HeapUsed();
+    EXPECT_EQ(ExitCodeOf([] { CompileFaces(); }), -1);
+    EXPECT_EQ(HeapUsed() - before, kRoutineBytes + 5);
+    std::vector<uint8_t> routine = Routine(0);
+    ASSERT_EQ(routine.size(), kRoutineBytes);
+    EXPECT_EQ(routine[kRoutineBytes - 6 + 2], (204 * 320 + 254) & 0xFF);
+    EXPECT_EQ(routine[kRoutineBytes - 6 + 3], (204 * 320 + 254) >> 8);
+
+    // Only the heap's total limit can refuse it: one byte short ends with heap overflow.
+    SetHeapLimit(HeapUsed() + kRoutineBytes + 4);
     EXPECT_EQ(ExitCodeOf([] { CompileFaces(); }), 203);
 }
 
