@@ -144,15 +144,15 @@ void CompileExamples(benchmark::State& state) {
 }
 BENCHMARK(CompileExamples)->Name("CompileFaces/examples")->Unit(benchmark::kMicrosecond);
 
-// 255 x 255 with 20 % of its pixels opaque in pairs: about 10,600 records, as many as one heap
-// block of at most 65,528 bytes holds with room to spare.
+// The largest face, 255 x 255, every pixel opaque in a spread of colours: the 52,275 pixels
+// of rows 0..204 whose displacement fits a record.
 void CompileLargest(benchmark::State& state) {
     StartBenchPc();
     held.assign(1, {});
     held[0].pixels.assign(255 * 255, 0);
     for (int y = 0; y < 255; ++y)
         for (int x = 0; x < 255; ++x)
-            if (x % 10 < 2) held[0].pixels[size_t(y) * 255 + x] = uint8_t(1 + (x * 3 + y) % 250);
+            held[0].pixels[size_t(y) * 255 + x] = uint8_t(1 + (x * 3 + y) % 250);
     held[0].image = {255, 255, held[0].pixels.data()};
     FaceTable[0] = &held[0].image;
     FaceCount = 1;

@@ -105,8 +105,8 @@ TEST(NativeCode, RandomFacesAtRandomPlacesInsideThePicture) {
     }
 }
 
-// Through the renderer: faces small enough for a heap block, actors anywhere whose top-left
-// byte is in the picture, clipped ones included; native code on and off give the same frame.
+// Through the renderer: random faces, and actors anywhere whose top-left byte is in the
+// picture, clipped ones included; native code on and off give the same frame.
 class RendererDifferential : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -147,9 +147,6 @@ TEST_F(RendererDifferential, NativeAndRecordsComposeTheSameFrames) {
             int width = std::uniform_int_distribution<int>(1, 255)(rng);
             int height = std::uniform_int_distribution<int>(1, 255)(rng);
             std::vector<uint8_t> p = RandomFace(rng, width, height);
-            // Thin out faces whose routine would not fit one heap block.
-            for (size_t i = 0, opaque = 0; i < p.size(); ++i)
-                if (p[i] != 0 && ++opaque > 13000) p[i] = 0;
             pixels.push_back(std::move(p));
             images[f] = {uint8_t(width), uint8_t(height), pixels.back().data()};
             FaceTable[f] = &images[f];
