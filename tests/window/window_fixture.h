@@ -13,6 +13,7 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         std::string missing = MissingXTools();
         if (!missing.empty()) GTEST_SKIP() << "needs Xvfb and the X tools; missing: " << missing;
+        SkipLeakChecksInPrograms();
         std::string why;
         ASSERT_TRUE(StartXServer(&server, &why)) << why;
     }

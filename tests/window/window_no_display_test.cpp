@@ -33,6 +33,7 @@ struct EnvironmentVariable {
 };
 
 TEST(WindowNoDisplay, RefusesToRunInvisibly) {
+    SkipLeakChecksInPrograms(); // SDL's failed start leaves D-Bus's blocks behind
     struct {
         const char* what;
         const char* display;

@@ -122,6 +122,12 @@ void StopXServer(XServer* server) {
     server->pid = -1;
 }
 
+void SkipLeakChecksInPrograms() {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    std::string options = old && *old ? std::string(old) + ":detect_leaks=0" : "detect_leaks=0";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
+
 Background StartProgram(const std::string& exe, const std::vector<std::string>& args,
                         const std::string& workDir) {
     Background program;

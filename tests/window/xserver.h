@@ -24,6 +24,11 @@ bool StartXServer(XServer* server, std::string* why);
 // Ends the server started above, and only it.
 void StopXServer(XServer* server);
 
+// Programs started from here on run without AddressSanitizer's leak check (when they are built
+// with it): the X and GL libraries that SDL loads and unloads for a window leave blocks that
+// cannot be told apart from leaks. The headless tests check the same code for leaks.
+void SkipLeakChecksInPrograms();
+
 // A program started in the background, its output going to files in its folder.
 struct Background {
     pid_t pid = -1;
