@@ -154,6 +154,10 @@ WindowKey TranslateKeyPress(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod
     case SDL_SCANCODE_TAB:
         if (alt || ctrl) return Only(WindowKeyAction::Drop);
         return shift ? Put(0, 0x0F) : Put(9, 0x0F);
+    case SDL_SCANCODE_SPACE:
+        // With Ctrl or Alt the space bar still gives a space, as the PC's did.
+        if (ctrl || alt) return Put(32, 0x39);
+        break;
     default:
         break;
     }
