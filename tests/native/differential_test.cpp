@@ -19,24 +19,25 @@ namespace {
 
 constexpr int kGuard = 4096; // bytes watched on each side of the 64,000-byte picture
 
-struct GuardedPicture {
-    std::vector<uint8_t> bytes;
-    explicit GuardedPicture(uint8_t fill) : bytes(64000 + 2 * kGuard, fill) {}
-    uint8_t* picture() { return bytes.data() + kGuard; }
-};
+// The picture with a guard on each side, filled with a pattern that no face draws alike.
+const std::vector<uint8_t>& GuardedPattern() {
+    static std::vector<uint8_t> pattern = [] {
+        std::vector<uint8_t> bytes(64000 + 2 * kGuard);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t((i * 2654435761u) >> 24);
+        return bytes;
+    }();
+    return pattern;
+}
 
 // Draws one routine both ways at base, which keeps the face's rectangle inside the picture.
-void ExpectSameDrawing(const std::vector<uint8_t>& routine, int32_t base, uint32_t seed) {
+void ExpectSameDrawing(const std::vector<uint8_t>& routine, int32_t base) {
     NativeRoutine native = TranslateRecords(routine.data());
     ASSERT_NE(native, nullptr);
-    GuardedPicture byNative(0x5A), byRecords(0x5A);
-    for (size_t i = 0; i < byNative.bytes.size(); ++i) {
-        uint8_t v = uint8_t(seed * 2654435761u >> 24 ^ i);
-        byNative.bytes[i] = byRecords.bytes[i] = v;
-    }
-    native(byNative.picture() + base);
-    RunRecords(routine.data(), byRecords.picture(), base);
-    EXPECT_TRUE(byNative.bytes == byRecords.bytes);
+    std::vector<uint8_t> byNative = GuardedPattern();
+    std::vector<uint8_t> byRecords = GuardedPattern();
+    native(byNative.data() + kGuard + base);
+    RunRecords(routine.data(), byRecords.data() + kGuard, base);
+    EXPECT_TRUE(byNative == byRecords);
     ReleaseNativeCode();
 }
 
@@ -73,7 +74,7 @@ TEST(NativeCode, RunsOfEveryLengthAtEveryKindOfDisplacement) {
                                     uint8_t(disp >> 8), colour});
                 }
                 routine.push_back(kRoutineEnd);
-                ExpectSameDrawing(routine, 64000 - int32_t(start) - 320, uint32_t(length));
+                ExpectSameDrawing(routine, 64000 - int32_t(start) - 320);
                 if (HasFatalFailure()) return;
             }
         }
@@ -99,7 +100,7 @@ TEST(NativeCode, RandomFacesAtRandomPlacesInsideThePicture) {
         std::vector<uint8_t> shown = BuildRecords(width, rows, visible);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << width << "x" << height
                                         << " at " << x << "," << y);
-        ExpectSameDrawing(shown, y * 320 + x, uint32_t(trial));
+        ExpectSameDrawing(shown, y * 320 + x);
         if (HasFatalFailure()) return;
         ExpectWholeRoutineDrawn(routine);
     }
