@@ -237,6 +237,7 @@ void PumpEvents() {
 
 // Presents the picture and notes when, for the refresh.
 void Present(bool force) {
+    UpdateTitle(); // a key script may have changed the locks
     LastPresent = Now();
     DisplayPresent(LastPresent / 1000000, force);
 }
