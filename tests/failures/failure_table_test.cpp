@@ -25,11 +25,11 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
         struct stat info;
         lstat(entry.path().c_str(), &info);
         std::string what = std::to_string(info.st_mode) + ":";
-        if (entry.is_regular_file()) {
+        if (entry.is_symlink()) {
+            what += fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
             std::vector<uint8_t> bytes = ReadFileBytes(entry.path().string());
             what.append(bytes.begin(), bytes.end());
-        } else if (entry.is_symlink()) {
-            what += fs::read_symlink(entry.path()).string();
         }
         entries[fs::relative(entry.path(), dir).string()] = what;
     }
@@ -72,6 +72,12 @@ struct Row {
 };
 
 void Nothing(const std::string&) {}
+
+// Puts a symbolic link to target in place of the file name in dir.
+void Replace(const std::string& dir, const char* name, const char* target) {
+    fs::remove(fs::path(dir) / name);
+    fs::create_symlink(target, fs::path(dir) / name);
+}
 
 ProgramRun RunRow(const Row& row, const std::string& dir) {
     WriteTextFile(dir + "/../" + fs::path(dir).filename().string() + ".keys", row.keys);
@@ -210,6 +216,32 @@ TEST(FailureTable, Tumblemob) {
          0,
          100,
          "0011"},
+        // Reading this process's memory from address 0 fails with an I/O error, which the file
+        // layer reports as the critical error 162 (general failure).
+        {"x.col: reading fails",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) { Replace(d, "x.col", "/proc/self/mem"); },
+         quit,
+         {},
+         0,
+         162,
+         "0020"},
+        {"faces.dat: reading fails",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) { Replace(d, "faces.dat", "/proc/self/mem"); },
+         quit,
+         {},
+         0,
+         162,
+         "0011"},
+        {"a face file: reading fails",
+         TUMBLEMOB_PATH,
+         [](const std::string& d) { Replace(d, "beard.fac", "/proc/self/mem"); },
+         quit,
+         {},
+         0,
+         162,
+         "0011"},
     };
     std::map<std::string, std::string> where;
     for (const Row& row : rows) {
@@ -308,6 +340,22 @@ TEST(FailureTable, Mobedit) {
          {},
          0,
          106,
+         "[0-9A-F]{4}"},
+        {"Load: reading fails",
+         MOBEDIT_PATH,
+         Nothing,
+         typed("L", "/proc/self/mem"),
+         {},
+         0,
+         162,
+         "[0-9A-F]{4}"},
+        {"Palette Load: reading fails",
+         MOBEDIT_PATH,
+         Nothing,
+         typed("`", "/proc/self/mem"),
+         {},
+         0,
+         162,
          "[0-9A-F]{4}"},
         {"Save: the name is a folder",
          MOBEDIT_PATH,
