@@ -1,11 +1,11 @@
 // Fuzz target: the whole show, in this process, headless. The input gives the seed, the
 // palette, up to four faces of any legal size (1..255 by 1..255) and how the face list separates
-// their names; the show then runs 200 frames (50 when face 0 is larger than 128 x 128). Checks:
-// the three pictures equal after start-up; between frames WorkBuffer equal to BackBuffer; no
-// screen byte outside the drawn actors' rectangles changes in a frame without a re-population;
-// every frame draws exactly the random numbers of its motion step and re-population test (and a
-// re-population its dots and the new crowd size); the crowd inside 10..270 by 10..160 after
-// every frame, the velocities in {-2, -1, 1, 2}.
+// their names (or a face list of any bytes); the show then runs 200 frames (50 when face 0 is
+// larger than 128 x 128). Checks: the three pictures equal after start-up; between frames
+// WorkBuffer equal to BackBuffer; no screen byte outside the drawn actors' rectangles changes in a
+// frame without a re-population; every frame draws exactly the random numbers of its motion step
+// and re-population test (and a re-population its dots and the new crowd size); the crowd
+// inside 10..270 by 10..160 after every frame, the velocities in {-2, -1, 1, 2}.
 #include <cstring>
 #include <string>
 
@@ -89,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (layout & 0x20)
         list += "\x1A"
                 "f0\r\n";
+    // Or a list of whatever the rest of the input holds, with "/" made "_" so that every name
+    // stays in the working folder: names of files that are not there end the start-up.
+    bool rawList = layout & 0x40;
+    if (rawList) {
+        list.assign(reinterpret_cast<const char*>(data + in.at), size - in.at);
+        for (char& c : list)
+            if (c == '/') c = '_';
+    }
     FuzzWriteFile("faces.dat", list);
 
     FuzzFreshPc(seed);
@@ -96,9 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FaceGraphicsStartup();
         ShowStartup();
     } catch (const ProgramEnded& ended) {
-        FUZZ_CHECK(false && "start-up failed");
+        // Only a list of any bytes may name a missing file (2), a folder (5), or a file too short
+        // for its sizes (100).
+        FUZZ_CHECK(rawList);
+        FUZZ_CHECK(ended.exitCode == 2 || ended.exitCode == 5 || ended.exitCode == 100);
+        return 0;
     }
-    FUZZ_CHECK(FaceCount == faces);
+    if (!rawList) FUZZ_CHECK(FaceCount == faces);
     FUZZ_CHECK(std::memcmp(WorkBuffer, BackBuffer, kScreenBytes) == 0);
     FUZZ_CHECK(std::memcmp(WorkBuffer, VideoMemory, kScreenBytes) == 0);
 
