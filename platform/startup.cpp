@@ -25,7 +25,7 @@ void PrintHelp(const char* programName) {
         "  --script FILE       type the keys of the key script FILE (with or without a window)\n"
         "  --seed N            seed the random generator with the 32-bit value N, not the clock\n"
         "  --speed pc|max      run at the PC's pace (the default) or as fast as possible\n"
-        "  --scale N           window size: N times 320 x 200\n"
+        "  --scale N           window size: N times 320 x 240 (x 200 with square pixels)\n"
         "  --aspect 4:3|square show pixels as a 4:3 monitor did (the default) or square\n"
         "  --stats             on exit, frames, seconds and frames per second on standard error\n"
         "  --record FILE.gif   record the window as an animated GIF\n"
