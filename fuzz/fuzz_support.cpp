@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/heap.h"
 #include "platform/testing.h"
@@ -13,6 +15,15 @@
 namespace {
 
 bool HaveFolder;
+char Folder[] = "/tmp/faces-fuzz-XXXXXX";
+
+// At the fuzzer's normal end the folder goes; after a crash it stays, to look at.
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(Folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(Folder, ignored);
+}
 
 // The descriptors open before the first run (the fuzzer's own); everything else is a file that
 // an ended run left open.
@@ -64,12 +75,12 @@ void FuzzFail(const char* file, int line, const char* what) {
 
 void FuzzWorkFolder() {
     if (HaveFolder) return;
-    char pattern[] = "/tmp/faces-fuzz-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0) {
+    if (!mkdtemp(Folder) || chdir(Folder) != 0) {
         std::perror("fuzz work folder");
         std::abort();
     }
     HaveFolder = true;
+    std::atexit(RemoveFolder);
 }
 
 void FuzzFreshPc(uint32_t seed) {
