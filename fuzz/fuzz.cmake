@@ -3,7 +3,7 @@
 #   build-fuzz/fuzz/fuzz_face_loader -max_total_time=60 CORPUS_COPY
 add_library(fuzz_support STATIC ${CMAKE_CURRENT_LIST_DIR}/fuzz_support.cpp)
 target_include_directories(fuzz_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(fuzz_support PUBLIC platform)
+target_link_libraries(fuzz_support PUBLIC facelib platform)
 
 set(FUZZ_TARGETS face_loader face_list palette key_script number_token line_input editor show)
 foreach(name ${FUZZ_TARGETS})

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "facelib/native_code.h"
 #include "platform/heap.h"
 #include "platform/testing.h"
 
@@ -87,6 +88,7 @@ void FuzzFreshPc(uint32_t seed) {
     CloseFilesOfEndedRuns();
     PlatformStartHeadlessForTest(seed);
     HeapReleaseAllForTest();
+    ReleaseNativeCode();
     SetHeapLimit(0);
     SetExitTrap(true);
 }

@@ -138,6 +138,9 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
     SetHeapLimit(Options.heapLimit);
     if (Options.scriptPath && !ScriptLoad(Options.scriptPath)) std::exit(1);
     if (Options.haveSeed) SetRandSeed(Options.seed);
+    // Ctrl+C while the window opens already counts as Ctrl-Break rather than killing the
+    // process; it is acted on at the console's first key read or write, as any other.
+    CatchInterruptSignal();
     if (!HostStart()) {
         if (Options.headless)
             std::fprintf(stderr, "%s: the headless host cannot start\n", programName);
