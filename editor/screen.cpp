@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint16_t kScreenModule = 0x0030;
+constexpr uint16_t kScreenModule = 0x0032;
 
 constexpr uint8_t kGridColour = 20;
 constexpr uint8_t kFrameColour = 17;
