@@ -116,10 +116,7 @@ void LoadFace() {
     slot->viewX = 0;
     slot->viewY = 0;
     RedrawSlot();
-    SetTextAttr(15);
-    GotoXY(25, 19);
-    ConsoleWriteNumber(CurrentSlot);
-    ConsoleWriteLine();
+    ShowSlotNumber();
     ClearPromptArea();
 }
 

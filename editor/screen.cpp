@@ -147,8 +147,11 @@ void RedrawSlot() {
 void ShowSlotNumber() {
     SetTextAttr(kWhiteOnBlack);
     GotoXY(25, 19);
-    ConsoleWriteNumber(CurrentSlot);
-    ConsoleWriteLine();
+    // The number and its line end are one write, so a pending Ctrl-Break puts its "^C" on the
+    // next row, after the line end.
+    char number[4];
+    snprintf(number, sizeof number, "%d", CurrentSlot);
+    ConsoleWriteLn(number);
 }
 
 void DrawSwatchMarker() {
