@@ -187,6 +187,12 @@ void EditorStartup() {
     }
 
     SetGraphicsMode();
+    // EditorPalette's entries 1..255 start as the adapter's default colours, the ones on the
+    // screen now (the DOS editor left them zero): a Palette Load whose file cannot be opened
+    // uploads EditorPalette unchanged, and must not black out the screen.
+    uint8_t defaults[sizeof(Palette)];
+    BiosReadDac(defaults);
+    memcpy(&EditorPalette.entry[1], defaults + 3, sizeof(Palette) - 3);
     DrawGridLines();
 
     UnderColour = GetPixel(2, 2);

@@ -248,6 +248,21 @@ TEST(FileCommands, PaletteLoadOfAMissingFileKeepsTheColoursAndAShortFileGives100
     EXPECT_EQ(std::vector<uint8_t>(after.dac, after.dac + 768), std::vector<uint8_t>(768, 21));
 }
 
+// Before any palette was loaded, a file that cannot be opened uploads the editor's palette as
+// it stands: the default colours, so the screen keeps its colours instead of going black.
+TEST(FileCommands, PaletteLoadOfAMissingFileFirstKeepsTheDefaultColours) {
+    std::string dir = MakeTempDir("palette-first");
+    ProgramRun run = RunEditor(dir, "key Down\ndump " + dir + "/before.dump\n" +
+                                        Command("`", "missing.col") + "dump " + dir +
+                                        "/after.dump\nkey Esc\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ScreenDump before = ReadDump(dir + "/before.dump");
+    ScreenDump after = ReadDump(dir + "/after.dump");
+    EXPECT_EQ(std::vector<uint8_t>(after.dac, after.dac + 768),
+              std::vector<uint8_t>(before.dac, before.dac + 768));
+    EXPECT_NE(std::vector<uint8_t>(after.dac, after.dac + 768), std::vector<uint8_t>(768, 0));
+}
+
 TEST(FileCommands, InvalidNumberAtTheWidthCommandEndsTheProgramWith106) {
     std::string dir = MakeTempDir("width106");
     ProgramRun run = RunEditor(dir, "type X\ntype 12abc\nkey Enter\nkey Esc\n");
