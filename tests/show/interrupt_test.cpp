@@ -1,0 +1,75 @@
+// tumblemob interrupted from the terminal (SIGINT, the user's Ctrl+C) while its frames run: the
+// signal is the show's Ctrl-Break, whose keyboard entry ends the frame loop like a key; the
+// console then acts on it after the sign-off's title line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/support/run_program.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Waits up to timeoutMs for pid to end; returns its exit code, or -1 if it did not end.
+int WaitForExit(pid_t pid, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+TEST(ShowInterrupt, InterruptWhileFramesRunEndsAfterTheTitleWithCode255) {
+    std::string dir = MakeTempDir("show-sigint");
+    for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
+        if (entry.path().extension() != ".py") fs::copy(entry.path(), dir);
+    // The dump says the frames have begun; the long wait keeps them going until the signal.
+    WriteTextFile(dir + "/keys.txt", "wait 2\ndump running.dump\nwait 4000000000\n");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, (dir + "/out.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string exe = TUMBLEMOB_PATH;
+    const char* argv[] = {exe.c_str(), "--headless", "--seed", "1",
+                          "--script",  "keys.txt",   nullptr};
+    pid_t pid = 0;
+    int spawned =
+        posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+
+    bool running = false;
+    for (int waited = 0; waited < 20000 && !running; waited += 10) {
+        std::error_code error;
+        running = fs::file_size(dir + "/running.dump", error) == 64000 + 768;
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (running) kill(pid, SIGINT);
+    int exitCode = WaitForExit(pid, 20000);
+    if (exitCode == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(running) << "the show never reached its frames";
+    EXPECT_EQ(exitCode, 255);
+    std::vector<uint8_t> out = ReadFileBytes(dir + "/out.txt");
+    EXPECT_EQ(std::string(out.begin(), out.end()),
+              "TUMBLEMOB - a mob of compiled faces tumbling over the dots\r\n^C\r\n");
+}
+
+} // namespace
