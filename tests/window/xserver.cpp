@@ -181,6 +181,8 @@ bool FindAndFocusWindow(const std::string& name, WindowPlace* place) {
 }
 
 bool PlaceOf(WindowPlace* place) {
+    // xwininfo without a window id waits for a mouse click: never hand it an empty one.
+    if (place->id.empty()) return false;
     // xwininfo gives the picture's own place on the screen, inside any window frame.
     std::string info = RunProgram("/usr/bin/xwininfo", {"-id", place->id}, "").out;
     auto field = [&](const char* key) {
