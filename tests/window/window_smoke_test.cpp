@@ -145,6 +145,17 @@ TEST_F(WindowTest, CtrlBreakAndInterruptEndTheProgramWhileItWaitsForAKey) {
     }
 }
 
+// Closing the window (here through the window manager's Alt+F4) is a Ctrl-Break too.
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAsCtrlBreak) {
+    if (!StartWindowManager()) GTEST_SKIP() << "closing a window needs a window manager (openbox)";
+    std::string dir = MakeTempDir("demo-close");
+    Start(PLATFORM_DEMO_PATH, {"--scale", "1", "--aspect", "square"}, dir, "platform_demo");
+    Xdotool({"key", "alt+F4"});
+    ProgramRun run = WaitForProgram(&program, 10000);
+    EXPECT_EQ(run.exitCode, 255) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(WindowTest, CapsLockTypesCapitalsAsOnThePc) {
     std::string dir = MakeTempDir("demo-caps");
     Start(PLATFORM_DEMO_PATH, {"--scale", "1", "--aspect", "square"}, dir, "platform_demo");
