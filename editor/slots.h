@@ -31,7 +31,7 @@ extern uint8_t CurrentSlot; // 0..9
 extern uint8_t ScratchPlane[kPlaneBytes];
 extern Palette EditorPalette;
 
-extern int16_t PenColour;   // current drawing colour, 0..255 between key passes
-extern int16_t UnderColour; // colour of the pixel under the cursor marker
+extern int16_t PenColour;              // current drawing colour, 0..255 between key passes
+extern int16_t UnderColour;            // colour of the pixel under the cursor marker
 extern int16_t cursorX, cursorY;       // the cursor's grid cell, 0..35
 extern int16_t oldCursorX, oldCursorY; // the cursor's cell at the start of the key pass

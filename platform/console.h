@@ -1,12 +1,12 @@
 // Console: the run time's CRT console: text cursor, text attribute, text output, line input and
 // key reads. Before the switch to graphics and after the switch back, text goes to the process's
 // standard output: in ANSI colours (and cursor moves) when that is a terminal, otherwise as plain
-// bytes exactly as written, so a line end is CR LF as on the DOS console. With direct video writes off on the
-// mode 13h screen, every character is drawn through the video BIOS as an 8 x 8 glyph in the
-// attribute's colour, in the text window measured at start-up (80 x 25 cells: only columns 1..40
-// are visible, a row wraps after column 80, a line feed on row 25 scrolls the screen up 8 pixel
-// rows and fills the freed rows with the attribute's colour). Control characters 7 (bell),
-// 8 (one cell left), 10 (one row down) and 13 (to column 1) act as on the PC.
+// bytes exactly as written, so a line end is CR LF as on the DOS console. With direct video writes
+// off on the mode 13h screen, every character is drawn through the video BIOS as an 8 x 8 glyph in
+// the attribute's colour, in the text window measured at start-up (80 x 25 cells: only
+// columns 1..40 are visible, a row wraps after column 80, a line feed on row 25 scrolls the screen
+// up 8 pixel rows and fills the freed rows with the attribute's colour). Control characters 7
+// (bell), 8 (one cell left), 10 (one row down) and 13 (to column 1) act as on the PC.
 //
 // Ctrl-Break: once it has been raised, the next key read or console write empties the keyboard
 // buffer, writes "^C" and a line end at the text cursor in the current colour and ends the

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 struct DosFile {
-    int handle;  // host descriptor, -1 when closed
+    int handle;   // host descriptor, -1 when closed
     bool created; // opened by FileCreate: written to a temporary file until FileClose
     char name[80];
     char temporaryName[96];

@@ -252,9 +252,9 @@ TEST(FileCommands, PaletteLoadOfAMissingFileKeepsTheColoursAndAShortFileGives100
 // it stands: the default colours, so the screen keeps its colours instead of going black.
 TEST(FileCommands, PaletteLoadOfAMissingFileFirstKeepsTheDefaultColours) {
     std::string dir = MakeTempDir("palette-first");
-    ProgramRun run = RunEditor(dir, "key Down\ndump " + dir + "/before.dump\n" +
-                                        Command("`", "missing.col") + "dump " + dir +
-                                        "/after.dump\nkey Esc\n");
+    ProgramRun run =
+        RunEditor(dir, "key Down\ndump " + dir + "/before.dump\n" + Command("`", "missing.col") +
+                           "dump " + dir + "/after.dump\nkey Esc\n");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     ScreenDump before = ReadDump(dir + "/before.dump");
     ScreenDump after = ReadDump(dir + "/after.dump");

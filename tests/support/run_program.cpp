@@ -18,7 +18,9 @@ extern char** environ;
 
 namespace {
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 } // namespace
 
@@ -88,8 +90,10 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
             if (r > 0) {
                 target.append(chunk, size_t(r));
             } else {
-                if (fds[i].fd == outPipe[0]) outOpen = false;
-                else errOpen = false;
+                if (fds[i].fd == outPipe[0])
+                    outOpen = false;
+                else
+                    errOpen = false;
             }
         }
     }
@@ -99,8 +103,10 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) run.exitCode = 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.exitCode = 128 + WTERMSIG(status);
     return run;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct ProgramRun {
-    int exitCode; // the exit code, or 128 + signal number when a signal ended the program
+    int exitCode;    // the exit code, or 128 + signal number when a signal ended the program
     std::string out; // everything written to standard output
     std::string err; // everything written to standard error
 };
