@@ -80,6 +80,17 @@ void DrawActor(const Actor& actor, int32_t base) {
     }
 }
 
+// The show and restore passes: every actor's rectangle, active or not, from source to target.
+void CopyActorRectangles(uint8_t* target, const uint8_t* source) {
+    int32_t base = 0;
+    for (int i = 0; i < DrawCount && i < kMaxFaces; ++i) {
+        const Actor& actor = ActorTable[i];
+        if (!InFrame(actor, &base)) continue;
+        const FaceImage* face = FaceTable[actor.face];
+        CopyRect(target, source, base, face->width, face->height);
+    }
+}
+
 } // namespace
 
 void CompileFaces() {
@@ -100,16 +111,6 @@ void RenderFrame() {
         const Actor& actor = ActorTable[i];
         if (actor.active != 0 && InFrame(actor, &base)) DrawActor(actor, base);
     }
-    for (int i = 0; i < DrawCount && i < kMaxFaces; ++i) {
-        const Actor& actor = ActorTable[i];
-        if (!InFrame(actor, &base)) continue;
-        const FaceImage* face = FaceTable[actor.face];
-        CopyRect(VideoMemory, WorkBuffer, base, face->width, face->height);
-    }
-    for (int i = 0; i < DrawCount && i < kMaxFaces; ++i) {
-        const Actor& actor = ActorTable[i];
-        if (!InFrame(actor, &base)) continue;
-        const FaceImage* face = FaceTable[actor.face];
-        CopyRect(WorkBuffer, BackBuffer, base, face->width, face->height);
-    }
+    CopyActorRectangles(VideoMemory, WorkBuffer); // show
+    CopyActorRectangles(WorkBuffer, BackBuffer);  // restore
 }
