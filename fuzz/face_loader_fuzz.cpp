@@ -40,12 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t firstRecord = sizeof(FaceImage), firstPixels = firstRecord + pixels;
     uint32_t all = firstPixels + sizeof(FaceImage) + 6;
 
-    int exitCode = -1;
-    try {
-        LoadFaceList("faces.dat");
-    } catch (const ProgramEnded& ended) {
-        exitCode = ended.exitCode;
-    }
+    int exitCode = ExitCodeOf([] { LoadFaceList("faces.dat"); });
     SetHeapLimit(0);
 
     int expected = -1;

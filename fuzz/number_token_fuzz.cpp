@@ -79,13 +79,8 @@ void CheckTypedNumber(const uint8_t* data, size_t size) {
     FuzzFreshPc(1);
     FUZZ_CHECK(UseScriptText(script.c_str()));
     FaceGraphicsStartup(); // the echo goes onto the graphics screen
-    int exitCode = -1;
     int32_t value = 0;
-    try {
-        value = ReadConsoleNumber();
-    } catch (const ProgramEnded& ended) {
-        exitCode = ended.exitCode;
-    }
+    int exitCode = ExitCodeOf([&] { value = ReadConsoleNumber(); });
     if (!haveToken) {
         FUZZ_CHECK(exitCode == 1); // the script runs out while it waits for a token
         return;

@@ -31,12 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The show's x.col.
     FuzzFreshPc(1);
     FaceGraphicsStartup();
-    int exitCode = -1;
-    try {
-        LoadShowPalette();
-    } catch (const ProgramEnded& ended) {
-        exitCode = ended.exitCode;
-    }
+    int exitCode = ExitCodeOf(LoadShowPalette);
     FUZZ_CHECK(exitCode == expected);
     if (exitCode == -1) {
         FUZZ_CHECK(std::memcmp(&ShowPalette, data, 768) == 0);
@@ -48,12 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(UseScriptText("type x.col\nkey Enter\n"));
     FaceGraphicsStartup();
     EditorStartup();
-    exitCode = -1;
-    try {
-        LoadEditorPalette();
-    } catch (const ProgramEnded& ended) {
-        exitCode = ended.exitCode;
-    }
+    exitCode = ExitCodeOf(LoadEditorPalette);
     FUZZ_CHECK(exitCode == expected);
     if (exitCode == -1) {
         FUZZ_CHECK(std::memcmp(&EditorPalette, data, 768) == 0);

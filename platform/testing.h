@@ -24,6 +24,17 @@ struct ProgramEnded {
 };
 void SetExitTrap(bool on);
 
+// Runs body with the exit trap set: the exit code it ended the program with, or -1 when it
+// returned.
+template <typename Body> int ExitCodeOf(Body body) {
+    try {
+        body();
+    } catch (const ProgramEnded& ended) {
+        return ended.exitCode;
+    }
+    return -1;
+}
+
 // Returns every heap block taken so far and resets the count, so that an in-process run can
 // start again from an empty heap. Every pointer into the heap is invalid afterwards.
 void HeapReleaseAllForTest();

@@ -8,6 +8,7 @@
 
 #include "editor/keyloop.h"
 #include "editor/screen.h"
+#include "editor/slots.h"
 #include "facelib/display.h"
 #include "platform/console.h"
 #include "platform/heap.h"
@@ -149,4 +150,18 @@ void ExpectStartupScreen(const uint8_t* pixels) {
             ASSERT_TRUE(at(x, y) == 0 || at(x, y) == 15) << x << ", " << y;
         }
     }
+}
+
+uint8_t Pattern(int r, int c) {
+    return uint8_t(1 + (r * 7 + c * 3) % 250);
+}
+
+void FillPlaneWithPattern(uint8_t* plane) {
+    for (int r = 0; r < kPlaneRows; r++) {
+        for (int c = 0; c < kPlaneStride; c++) plane[r * kPlaneStride + c] = Pattern(r, c);
+    }
+}
+
+uint8_t Pixel(int x, int y) {
+    return VideoMemory[y * 320 + x];
 }

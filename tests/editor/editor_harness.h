@@ -36,3 +36,11 @@ int SwatchCentreY(int colour);
 
 // Every pixel of grid cell (cx, cy)'s interior but the centre has the colour.
 bool CellInteriorIs(int cx, int cy, uint8_t colour);
+
+// A plane filled with a pattern that differs from cell to cell and is never 0, so that every
+// byte a command moves, keeps or clears can be told apart.
+uint8_t Pattern(int r, int c);
+void FillPlaneWithPattern(uint8_t* plane);
+
+// A pixel of the frame buffer.
+uint8_t Pixel(int x, int y);

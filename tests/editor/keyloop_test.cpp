@@ -16,20 +16,6 @@ namespace {
 
 constexpr uint8_t kInsert = 82; // a navigation key that no mode uses
 
-uint8_t Pattern(int r, int c) {
-    return uint8_t(1 + (r * 7 + c * 3) % 250);
-}
-
-void FillPlaneWithPattern(uint8_t* plane) {
-    for (int r = 0; r < kPlaneRows; r++) {
-        for (int c = 0; c < kPlaneStride; c++) plane[r * kPlaneStride + c] = Pattern(r, c);
-    }
-}
-
-uint8_t Pixel(int x, int y) {
-    return VideoMemory[y * 320 + x];
-}
-
 // Moves the cursor and its marker as the end of a key pass would.
 void PlaceCursor(int cx, int cy) {
     PutPixel(int16_t(CellCentre(cursorX)), int16_t(CellCentre(cursorY)), uint8_t(UnderColour));
@@ -352,12 +338,7 @@ TEST(Keys, AKeyThatIsNoCommandChangesNothing) {
 
 TEST(Keys, EscapeReturnsToTheStartupTextModeWithExitCode0) {
     StartEditor();
-    try {
-        Press(27);
-        FAIL() << "Esc did not end the program";
-    } catch (const ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitCode, 0);
-    }
+    EXPECT_EQ(ExitCodeOf([] { Press(27); }), 0); // -1: Esc did not end the program
     EXPECT_EQ(BiosGetMode(), LastMode());
     EXPECT_NE(BiosGetMode(), kModeGraphics);
 }

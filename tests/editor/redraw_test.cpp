@@ -11,20 +11,6 @@
 
 namespace {
 
-uint8_t Pattern(int r, int c) {
-    return uint8_t(1 + (r * 7 + c * 3) % 250);
-}
-
-void FillPlaneWithPattern(uint8_t* plane) {
-    for (int r = 0; r < kPlaneRows; r++) {
-        for (int c = 0; c < kPlaneStride; c++) plane[r * kPlaneStride + c] = Pattern(r, c);
-    }
-}
-
-uint8_t Pixel(int x, int y) {
-    return VideoMemory[y * 320 + x];
-}
-
 TEST(RedrawSlot, TrimsThePlaneToTheImageAndLeavesColumnAndRow80) {
     StartEditor();
     EditSlot& slot = Slots[0];

@@ -13,15 +13,6 @@
 
 namespace {
 
-int ExitCodeOf(void (*run)()) {
-    try {
-        run();
-    } catch (const ProgramEnded& ended) {
-        return ended.exitCode;
-    }
-    return -1;
-}
-
 // The slot number and its line end are one write: a Ctrl-Break (here Ctrl+C in the terminal)
 // that arrives while it is written puts "^C" at the start of the next row, not after the digit.
 TEST(SlotNumber, NumberAndLineEndAreOneWrite) {

@@ -58,12 +58,7 @@ TEST(EditorStartup, EndsWithHeapOverflowWhenAPlaneCannotBeHad) {
     SetExitTrap(true);
     FaceGraphicsStartup();
     SetHeapLimit(2 * 64000 + 9 * 8645 + 8644); // the tenth plane does not fit
-    try {
-        EditorStartup();
-        FAIL() << "EditorStartup returned";
-    } catch (const ProgramEnded& ended) {
-        EXPECT_EQ(ended.exitCode, 203);
-    }
+    EXPECT_EQ(ExitCodeOf(EditorStartup), 203); // -1: EditorStartup returned
     SetHeapLimit(0);
 }
 

@@ -11,16 +11,6 @@
 
 namespace {
 
-// Runs body; the exit code it ended the program with, or -1 when it returned.
-template <typename Body> int ExitCodeOf(Body body) {
-    try {
-        body();
-    } catch (const ProgramEnded& end) {
-        return end.exitCode;
-    }
-    return -1;
-}
-
 TEST(ConvertNumberToken, FollowsTheTokenRules) {
     struct Case {
         const char* token;

@@ -48,16 +48,6 @@ class UnitTest : public ::testing::Test {
         WriteFace(name, width, height, std::vector<uint8_t>(size_t(width) * height, colour));
     }
 
-    // The exit code that ends f through the run-time error report, or -1 when f returns.
-    template <typename F> int ExitCodeOf(F f) {
-        try {
-            f();
-        } catch (const ProgramEnded& ended) {
-            return ended.exitCode;
-        }
-        return -1;
-    }
-
     std::string oldDir;
     std::string dir;
 };

@@ -27,16 +27,6 @@ class PlatformTest : public ::testing::Test {
     }
 };
 
-// Runs body; the exit code it ended the program with, or -1 when it returned.
-template <typename Body> int ExitCodeOf(Body body) {
-    try {
-        body();
-    } catch (const ProgramEnded& end) {
-        return end.exitCode;
-    }
-    return -1;
-}
-
 inline void StartGraphics() {
     BiosSetMode(kModeGraphics);
     SetDirectVideo(false);
