@@ -36,11 +36,9 @@ constexpr uint64_t kPumpInterval = kSecond / 500;
 constexpr int kKeyWaitSliceMs = 100;
 
 bool Open;
-uint64_t StartTime;
 uint64_t PaceDeadline;
 uint64_t LastPresent;
 uint64_t LastPump;
-uint64_t Frames; // key tests
 
 bool SuppressText;    // the key press just handled types no text of its own
 uint8_t LastScanCode; // the physical key of the text that follows
@@ -282,8 +280,7 @@ bool WindowHostStart() {
     LocksKnown = false;
     FollowKeyboardLocks(uint16_t(SDL_GetModState()));
     UpdateTitle();
-    StartTime = PaceDeadline = Now();
-    Frames = 0;
+    PaceDeadline = Now();
     PumpEvents();
     Present(true);
     return true;
@@ -292,7 +289,6 @@ bool WindowHostStart() {
 void WindowHostTurn(HostTurn why) {
     switch (why) {
     case HostTurn::KeyTest:
-        ++Frames;
         Pace(kRefresh);
         if (!Options.speedMax || Now() - LastPump >= kPumpInterval) PumpEvents();
         if (!Options.speedMax || RefreshDue(Now())) Present(false);
@@ -318,14 +314,6 @@ void WindowHostStop() {
     Open = false;
     PumpEvents();
     Present(true);
-    uint64_t end = Now();
-    if (Recording()) RecordStop(end / 1000000);
-    if (Options.stats) {
-        double seconds = double(end - StartTime) / double(kSecond);
-        std::fprintf(stderr, "%s: %llu frames, %.2f seconds, %.1f frames per second\n",
-                     Options.programName ? Options.programName : "window",
-                     static_cast<unsigned long long>(Frames), seconds,
-                     seconds > 0 ? double(Frames) / seconds : 0.0);
-    }
+    if (Recording()) RecordStop(Now() / 1000000);
     DisplayClose();
 }
