@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -166,17 +167,21 @@ std::string Xmodmap(const std::string& expression) {
 }
 
 bool FindAndFocusWindow(const std::string& name, WindowPlace* place) {
-    // xdotool's --sync waits for ever: poll with a bound instead.
-    std::string ids;
-    WaitUntil(
+    // xdotool's --sync waits for ever: poll with a bound instead, until the window is shown and
+    // has its place (a loaded machine can take a while for both).
+    bool found = WaitUntil(
         [&] {
-            ids = Xdotool({"search", "--onlyvisible", "--name", "^" + name});
-            return !ids.empty();
+            std::string ids = Xdotool({"search", "--onlyvisible", "--name", "^" + name});
+            if (ids.empty()) return false;
+            place->id = ids.substr(0, ids.find('\n'));
+            return PlaceOf(place);
         },
-        10000);
-    if (ids.empty()) return false;
-    place->id = ids.substr(0, ids.find('\n'));
+        20000);
+    if (!found) return false;
     Xdotool({"windowfocus", "--sync", place->id});
+    // SDL's X11 backend takes a new focus in about 200 ms later, and then reads the keyboard's
+    // lock states again; a lock key pressed before that can be lost. Let it settle first.
+    usleep(400000);
     return PlaceOf(place);
 }
 
