@@ -145,12 +145,12 @@ TEST_F(WindowTest, CtrlBreakAndInterruptEndTheProgramWhileItWaitsForAKey) {
     }
 }
 
-// Closing the window (here through the window manager's Alt+F4) is a Ctrl-Break too.
+// Closing the window (the close request a window manager's close button sends) is a
+// Ctrl-Break too.
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramAsCtrlBreak) {
-    if (!StartWindowManager()) GTEST_SKIP() << "closing a window needs a window manager (openbox)";
     std::string dir = MakeTempDir("demo-close");
     Start(PLATFORM_DEMO_PATH, {"--scale", "1", "--aspect", "square"}, dir, "platform_demo");
-    Xdotool({"key", "alt+F4"});
+    ASSERT_EQ(RunProgram(CLOSE_WINDOW_PATH, {window.id}, "").exitCode, 0);
     ProgramRun run = WaitForProgram(&program, 10000);
     EXPECT_EQ(run.exitCode, 255) << run.err;
     EXPECT_EQ(run.out, "");
@@ -160,6 +160,9 @@ TEST_F(WindowTest, CapsLockTypesCapitalsAsOnThePc) {
     std::string dir = MakeTempDir("demo-caps");
     Start(PLATFORM_DEMO_PATH, {"--scale", "1", "--aspect", "square"}, dir, "platform_demo");
     Xdotool({"key", "Caps_Lock"});
+    // The title shows the model's locks: type only once the window has taken the Caps Lock.
+    EXPECT_EQ(WaitForWindowName(window.id, "platform_demo - Caps Lock", 10000),
+              "platform_demo - Caps Lock");
     Xdotool({"type", "--delay", "20", "aB1"});
     std::string report;
     EXPECT_EQ(
