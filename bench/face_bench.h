@@ -18,6 +18,13 @@ void StartBenchPc();
 // cut out, about 65 % opaque, in colours 16..79. Put into FaceTable entry 0 with FaceCount 1.
 FaceImage* BenchFace();
 void UseBenchFace();
+// The examples' smiley (40 x 40, 57 % opaque) scaled 2x to the editor's largest face, 80 x 80;
+// nullptr when examples/smiley.fac cannot be read.
+FaceImage* SmileyFace80();
+// The largest face, 255 x 255, every pixel opaque in a spread of colours 1..250.
+FaceImage* SolidFace255();
+// Puts a face into FaceTable entry 0 with FaceCount 1.
+void UseFace(FaceImage* image);
 int OpaqueCount(const FaceImage* face);
 
 // Top-left corners of the RenderFrame actors, spread over the show's range.
@@ -30,5 +37,5 @@ extern const Place kActorPlaces[kActors];
 std::vector<uint8_t> RecordsPicture(const uint8_t* background, const int32_t* bases, int count);
 
 // The screen RenderFrame must leave: oldScreen with each actor's rectangle of the composed
-// picture, actors as ActorTable 0..DrawCount - 1 holds them.
+// picture, actors as ActorTable 0..DrawCount - 1 holds them, cut at the picture's end.
 std::vector<uint8_t> ExpectedScreen(const uint8_t* oldScreen, const uint8_t* background);

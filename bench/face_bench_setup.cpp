@@ -2,6 +2,8 @@
 #include "bench/face_bench.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "facelib/display.h"
 #include "facelib/native_code.h"
@@ -16,6 +18,10 @@ const Place kActorPlaces[kActors] = {{10, 10},   {57, 23},   {104, 36},  {151, 4
 namespace {
 uint8_t facePixels[kFaceSide * kFaceSide];
 FaceImage face = {kFaceSide, kFaceSide, facePixels};
+uint8_t smileyPixels[80 * 80];
+FaceImage smiley = {80, 80, smileyPixels};
+uint8_t solidPixels[255 * 255];
+FaceImage solid = {255, 255, solidPixels};
 } // namespace
 
 void StartBenchPc() {
@@ -44,8 +50,33 @@ FaceImage* BenchFace() {
     return &face;
 }
 
+FaceImage* SmileyFace80() {
+    std::ifstream file(EXAMPLES_DIR "/smiley.fac", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    if (bytes.size() < 2 || bytes.size() != 2 + size_t(bytes[0]) * bytes[1] || bytes[0] > 40 ||
+        bytes[1] > 40)
+        return nullptr;
+    int width = bytes[0], height = bytes[1];
+    std::memset(smileyPixels, 0, sizeof smileyPixels);
+    for (int y = 0; y < 2 * height; ++y)
+        for (int x = 0; x < 2 * width; ++x)
+            smileyPixels[y * 80 + x] = bytes[2 + size_t(y / 2) * width + x / 2];
+    return &smiley;
+}
+
+FaceImage* SolidFace255() {
+    for (int y = 0; y < 255; ++y)
+        for (int x = 0; x < 255; ++x) solidPixels[y * 255 + x] = uint8_t(1 + (x * 3 + y) % 250);
+    return &solid;
+}
+
 void UseBenchFace() {
-    FaceTable[0] = BenchFace();
+    UseFace(BenchFace());
+}
+
+void UseFace(FaceImage* image) {
+    FaceTable[0] = image;
     FaceCount = 1;
 }
 
@@ -69,8 +100,10 @@ std::vector<uint8_t> ExpectedScreen(const uint8_t* oldScreen, const uint8_t* bac
     for (int i = 0; i < DrawCount; ++i) {
         const FaceImage* f = FaceTable[ActorTable[i].face];
         for (int r = 0; r < f->height; ++r)
-            std::memcpy(&screen[size_t(bases[i] + r * 320)], &composed[size_t(bases[i] + r * 320)],
-                        f->width);
+            for (int k = 0; k < f->width; ++k) {
+                int32_t at = bases[i] + r * 320 + k;
+                if (at < 64000) screen[size_t(at)] = composed[size_t(at)];
+            }
     }
     return screen;
 }

@@ -1,5 +1,7 @@
-// A whole frame of 15 actors of 40 x 40: RenderFrame with native code and with the
-// interpreter, the same three passes through SDL2 blits, and the show and restore copies alone.
+// A whole frame of 15 actors at the show's places: of the 40 x 40 face, RenderFrame with native
+// code and with the interpreter, the same three passes through SDL2 blits, and the show and
+// restore copies alone; of the 80 x 80 smiley and the solid 255 x 255 face, whose rectangles
+// reach past the buffers' end, native code and the copies alone.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -18,10 +20,10 @@ namespace {
 constexpr uint8_t kOldScreen = 7;
 
 // Compiles the face, places the actors, and returns the screen a frame must leave.
-std::vector<uint8_t> SetUpFrame(bool native) {
+std::vector<uint8_t> SetUpFrame(bool native, FaceImage* face) {
     StartBenchPc();
     SetNativeCodeEnabled(native);
-    UseBenchFace();
+    UseFace(face);
     CompileFaces();
     for (int i = 0; i < kActors; ++i) ActorTable[i] = {0, 1, kActorPlaces[i].x, kActorPlaces[i].y};
     DrawCount = kActors;
@@ -36,8 +38,9 @@ void Check(benchmark::State& state, const std::vector<uint8_t>& expected) {
         state.SkipWithError("the frame did not restore WorkBuffer");
 }
 
-void FrameNative(benchmark::State& state) {
-    std::vector<uint8_t> expected = SetUpFrame(true);
+void FrameNative(benchmark::State& state, FaceImage* face) {
+    if (face == nullptr) return state.SkipWithError("no face");
+    std::vector<uint8_t> expected = SetUpFrame(true, face);
     if (TranslateRecords(CompiledTable[0]) == nullptr)
         return state.SkipWithError("no native code on this system");
     for (auto _ : state) {
@@ -46,10 +49,13 @@ void FrameNative(benchmark::State& state) {
     }
     Check(state, expected);
 }
-BENCHMARK(FrameNative)->Name("RenderFrame/native");
+void FrameNative40(benchmark::State& state) {
+    FrameNative(state, BenchFace());
+}
+BENCHMARK(FrameNative40)->Name("RenderFrame/native");
 
 void FrameRecords(benchmark::State& state) {
-    std::vector<uint8_t> expected = SetUpFrame(false);
+    std::vector<uint8_t> expected = SetUpFrame(false, BenchFace());
     for (auto _ : state) {
         RenderFrame();
         benchmark::ClobberMemory();
@@ -59,7 +65,7 @@ void FrameRecords(benchmark::State& state) {
 BENCHMARK(FrameRecords)->Name("RenderFrame/records");
 
 void FrameSdlColorKeyRle(benchmark::State& state) {
-    std::vector<uint8_t> expected = SetUpFrame(false);
+    std::vector<uint8_t> expected = SetUpFrame(false, BenchFace());
     const FaceImage* face = FaceTable[0];
     SDL_Palette* palette = SDL_AllocPalette(256);
     SDL_Surface* faceSurface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -103,8 +109,9 @@ void FrameSdlColorKeyRle(benchmark::State& state) {
 BENCHMARK(FrameSdlColorKeyRle)->Name("RenderFrame/sdl_colorkey_rle");
 
 // The show and restore passes alone: what every frame costs whatever draws the faces.
-void FrameCopiesOnly(benchmark::State& state) {
-    std::vector<uint8_t> expected = SetUpFrame(true);
+void FrameCopiesOnly(benchmark::State& state, FaceImage* face) {
+    if (face == nullptr) return state.SkipWithError("no face");
+    std::vector<uint8_t> expected = SetUpFrame(true, face);
     // The faces are drawn once into a picture of their own, so that the show pass copies a
     // finished frame in every round while the restore pass brings WorkBuffer back.
     std::vector<int32_t> bases;
@@ -113,13 +120,37 @@ void FrameCopiesOnly(benchmark::State& state) {
     std::memcpy(WorkBuffer, composed.data(), 64000);
     for (auto _ : state) {
         for (int i = 0; i < DrawCount; ++i)
-            CopyRect(VideoMemory, composed.data(), bases[i], kFaceSide, kFaceSide);
+            CopyRect(VideoMemory, composed.data(), bases[i], face->width, face->height);
         for (int i = 0; i < DrawCount; ++i)
-            CopyRect(WorkBuffer, BackBuffer, bases[i], kFaceSide, kFaceSide);
+            CopyRect(WorkBuffer, BackBuffer, bases[i], face->width, face->height);
         benchmark::ClobberMemory();
     }
     Check(state, expected);
 }
-BENCHMARK(FrameCopiesOnly)->Name("RenderFrame/copies_only");
+
+void FrameCopiesOnly40(benchmark::State& state) {
+    FrameCopiesOnly(state, BenchFace());
+}
+BENCHMARK(FrameCopiesOnly40)->Name("RenderFrame/copies_only");
+
+void FrameNative80(benchmark::State& state) {
+    FrameNative(state, SmileyFace80());
+}
+BENCHMARK(FrameNative80)->Name("RenderFrame/native_80x80");
+
+void FrameCopiesOnly80(benchmark::State& state) {
+    FrameCopiesOnly(state, SmileyFace80());
+}
+BENCHMARK(FrameCopiesOnly80)->Name("RenderFrame/copies_only_80x80");
+
+void FrameNative255(benchmark::State& state) {
+    FrameNative(state, SolidFace255());
+}
+BENCHMARK(FrameNative255)->Name("RenderFrame/native_255x255");
+
+void FrameCopiesOnly255(benchmark::State& state) {
+    FrameCopiesOnly(state, SolidFace255());
+}
+BENCHMARK(FrameCopiesOnly255)->Name("RenderFrame/copies_only_255x255");
 
 } // namespace

@@ -4,15 +4,28 @@
 // 32 bits), 4, 2 and 1 as immediates. A run's tail is written by one more store of the same
 // width that overlaps bytes already written with the same colours. The base comes in rdi.
 //
+// The code draws the rows bottom to top, each row's stores starting at an entry of its own, so
+// that entering at row r draws rows r down to 0 and returns. The draw order within a face does
+// not matter, since no two records address the same byte.
+//
 // Each routine gets its own mapping: a 16-byte header (the previous mapping and this one's
-// size, so that all of them can be dropped), the code, then the pool, 16-byte aligned. The
-// mapping is written while writable and sealed read-and-execute before it is ever run.
+// size, so that all of them can be dropped), the face's row table, the code, then the pool,
+// 16-byte aligned. The mapping is written while writable and sealed read-and-execute before it
+// is ever run; the table is read-only from then on too.
 #include "facelib/native_code.h"
 
 #include <cstring>
 
 #include "facelib/renderer.h"
 #include "platform/code_memory.h"
+
+// Behind the mapping's header: the records the code was made from, the code, and one RowEntry
+// per row of the routine.
+struct NativeFace {
+    const uint8_t* routine;
+    const uint8_t* code;
+    uint32_t rows;
+};
 
 namespace {
 
@@ -26,6 +39,15 @@ constexpr uint32_t kHeaderBytes = 16;
 static_assert(sizeof(MappingHeader) <= kHeaderBytes);
 
 uint8_t* lastMapping = nullptr;
+
+constexpr uint32_t kRowBytes = 320;
+
+// Where a draw may enter the code for each row of the face.
+struct RowEntry {
+    uint32_t code;   // offset of the row's first store from the code's start
+    uint32_t end;    // one past the displacement of the row's last record
+    uint32_t record; // byte offset of the row's first record in the routine
+};
 
 // The emitter: with code == nullptr it only counts, so that the first pass sizes the mapping
 // and the second, making the same choices, writes it.
@@ -157,38 +179,92 @@ uint32_t Displacement(const uint8_t* record) {
     return uint32_t(record[2] | (record[3] << 8));
 }
 
-// One pass over the records; returns the code's length (up to and including the ret).
-uint32_t Emit(const uint8_t* routine, uint8_t* code, uint32_t poolStart) {
+// The rows of a routine: row r holds the records of displacement r * 320 .. r * 320 + 319.
+// A displacement fits 16 bits, so there are at most 205 rows.
+constexpr uint32_t kMaxRows = 0xFFFF / kRowBytes + 1;
+struct RowSpan {
+    uint32_t first; // index of the row's first record
+    uint32_t count; // records in the row
+    uint32_t end;   // one past the last record's displacement; r * 320 for a row without any
+};
+RowSpan spans[kMaxRows];
+uint32_t rowCount;
+
+// Splits the records into rows; false when they do not stand in increasing order of
+// displacement (CompileFaces always makes them so; any other routine is left to the
+// interpreter).
+bool ScanRows(const uint8_t* routine) {
+    rowCount = 0;
+    uint32_t index = 0;
+    int64_t previous = -1;
+    for (const uint8_t* p = routine; p[0] != kRoutineEnd; p += kRecordBytes, ++index) {
+        uint32_t disp = Displacement(p);
+        if (int64_t(disp) <= previous) return false;
+        previous = disp;
+        uint32_t row = disp / kRowBytes;
+        while (rowCount <= row) {
+            spans[rowCount] = {index, 0, rowCount * kRowBytes};
+            ++rowCount;
+        }
+        ++spans[row].count;
+        spans[row].end = disp + 1;
+    }
+    return true;
+}
+
+// One pass over the rows, last row first; returns the code's length (up to and including the
+// ret). Each row's code begins with nothing known of xmm0 and rax, since a draw may enter there.
+uint32_t Emit(const uint8_t* routine, uint8_t* code, uint32_t poolStart, RowEntry* table) {
     out = Emitter{};
     out.code = code;
     out.poolStart = poolStart;
-    const uint8_t* p = routine;
-    uint8_t colours[256];
-    while (p[0] != kRoutineEnd) {
-        uint32_t start = Displacement(p);
-        int n = 0;
-        do {
-            colours[n++] = p[4];
-            p += kRecordBytes;
-        } while (n < int(sizeof colours) && p[0] != kRoutineEnd && Displacement(p) == start + n);
-        Run(start, colours, n);
+    uint8_t colours[kRowBytes];
+    for (uint32_t r = rowCount; r-- > 0;) {
+        if (table != nullptr) table[r] = {out.at, spans[r].end, spans[r].first * kRecordBytes};
+        out.xmm0Known = false;
+        out.raxKnown = false;
+        const uint8_t* p = routine + spans[r].first * kRecordBytes;
+        const uint8_t* rowEnd = p + spans[r].count * kRecordBytes;
+        while (p != rowEnd) {
+            uint32_t start = Displacement(p);
+            int n = 0;
+            do {
+                colours[n++] = p[4];
+                p += kRecordBytes;
+            } while (p != rowEnd && Displacement(p) == start + uint32_t(n));
+            Run(start, colours, n);
+        }
     }
     Byte(0xC3); // ret
     return out.at;
 }
 
+const RowEntry* Rows(const NativeFace* face) {
+    return reinterpret_cast<const RowEntry*>(face + 1);
+}
+
+// Runs the code from row r's entry: rows r, r - 1, ..., 0.
+void Enter(const NativeFace* face, uint32_t r, uint8_t* base) {
+    using Code = void (*)(uint8_t*);
+    reinterpret_cast<Code>(face->code + Rows(face)[r].code)(base);
+}
+
 } // namespace
 
-NativeRoutine TranslateRecords(const uint8_t* routine) {
+const NativeFace* TranslateRecords(const uint8_t* routine) {
 #if defined(__x86_64__)
-    if (!enabled || routine == nullptr) return nullptr;
-    uint32_t codeBytes = Emit(routine, nullptr, 0);
+    if (!enabled || routine == nullptr || !ScanRows(routine)) return nullptr;
+    uint32_t tableBytes = uint32_t(sizeof(NativeFace) + sizeof(RowEntry) * rowCount);
+    uint32_t codeStart = (kHeaderBytes + tableBytes + 15) & ~15u;
+    uint32_t codeBytes = Emit(routine, nullptr, 0, nullptr);
     uint32_t poolStart = (codeBytes + 15) & ~15u;
     uint32_t poolBytes = 16 * out.poolCount;
-    uint32_t size = kHeaderBytes + poolStart + poolBytes;
+    uint32_t size = codeStart + poolStart + poolBytes;
     uint8_t* mapping = CodeMemoryTake(size);
     if (mapping == nullptr) return nullptr;
-    Emit(routine, mapping + kHeaderBytes, poolStart);
+    NativeFace* face = reinterpret_cast<NativeFace*>(mapping + kHeaderBytes);
+    *face = {routine, mapping + codeStart, rowCount};
+    Emit(routine, mapping + codeStart, poolStart, reinterpret_cast<RowEntry*>(face + 1));
     MappingHeader header = {lastMapping, size};
     std::memcpy(mapping, &header, sizeof header);
     if (!CodeMemorySeal(mapping, size)) {
@@ -196,11 +272,32 @@ NativeRoutine TranslateRecords(const uint8_t* routine) {
         return nullptr;
     }
     lastMapping = mapping;
-    return reinterpret_cast<NativeRoutine>(mapping + kHeaderBytes);
+    return face;
 #else
     (void)routine;
     return nullptr;
 #endif
+}
+
+void RunNative(const NativeFace* face, uint8_t* base, int32_t limit) {
+    uint32_t rows = face->rows;
+    if (rows == 0 || limit <= 0) return;
+    const RowEntry* row = Rows(face);
+    uint32_t cut = uint32_t(limit) / kRowBytes; // rows above it lie wholly below limit
+    if (cut >= rows) return Enter(face, rows - 1, base);
+    if (row[cut].end <= uint32_t(limit)) return Enter(face, cut, base);
+    if (cut > 0) Enter(face, cut - 1, base);
+    // The cut row: its records up to limit, in order.
+    for (const uint8_t* p = face->routine + row[cut].record; p[0] != kRoutineEnd;
+         p += kRecordBytes) {
+        uint32_t disp = Displacement(p);
+        if (disp >= uint32_t(limit)) break;
+        base[disp] = p[4];
+    }
+}
+
+const void* NativeCodeAddress(const NativeFace* face) {
+    return face->code + (face->rows == 0 ? 0 : Rows(face)[face->rows - 1].code);
 }
 
 void ReleaseNativeCode() {

@@ -1,8 +1,10 @@
 // Native code: x86-64 machine code derived from a CompiledFace's records, a straight run of
 // immediate stores relative to the base address, merged into the widest stores that fit. The
-// code lives in memory that is never writable and executable at once: it is written while
-// writable and then made read-and-execute only. Where that is refused, or on another CPU, no
-// native code is made and the records are interpreted instead.
+// code has an entry for each row of the face and draws from that row up to the top row, so
+// that a face the picture's end cuts runs native code for every row that fits. The code lives
+// in memory that is never writable and executable at once: it is written while writable and
+// then made read-and-execute only. Where that is refused, or on another CPU, no native code is
+// made and the records are interpreted instead.
 //
 // State: the executable pages taken so far (kept until the program ends, like every heap
 // block, unless tests or benchmarks drop them).
@@ -10,18 +12,31 @@
 
 #include <cstdint>
 
-// A face's native code: stores its opaque pixels relative to base.
-using NativeRoutine = void (*)(uint8_t* base);
+// A face's native code and its table of row entries; it lives, read-only, in the code's
+// mapping, and keeps the address of the records it was made from.
+struct NativeFace;
 
-// Translates one routine's records; nullptr when native code is unavailable or disabled.
-// Called by CompileFaces once per face, after the records are built.
-NativeRoutine TranslateRecords(const uint8_t* routine);
+// Translates one routine's records; nullptr when native code is unavailable or disabled. The
+// records must stay where they are while the native code is in use (CompiledTable's blocks
+// last until the program ends). Called by CompileFaces once per face, after the records are
+// built.
+const NativeFace* TranslateRecords(const uint8_t* routine);
+
+// Draws the stores whose displacement is below limit, relative to base, and no other: the
+// native code from the last row whose every store is below limit, and the records of the one
+// row that limit cuts, if any. With limit = the bytes from base to the picture's end this is
+// exactly what RunRecords draws. Called by RenderFrame's draw pass, tests and benchmarks.
+void RunNative(const NativeFace* face, uint8_t* base, int32_t limit);
+
+// The address of the code that draws the whole routine (every row); for tests of the code's
+// pages. Called by tests.
+const void* NativeCodeAddress(const NativeFace* face);
 
 // Turns native code off for the rest of the run (tests of the portable path), or back on.
 void SetNativeCodeEnabled(bool enabled);
 bool NativeCodeEnabled();
 
-// Unmaps every routine made so far; each NativeRoutine handed out is invalid afterwards, so the
+// Unmaps every routine made so far; each NativeFace handed out is invalid afterwards, so the
 // faces must be compiled again before the next frame. Called by tests and benchmarks that
 // compile faces again and again in one process.
 void ReleaseNativeCode();

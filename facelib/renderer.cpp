@@ -27,7 +27,7 @@ constexpr int kBuildAreaBytes = 255 * 255 * kRecordBytes + 1; // 325,126
 uint8_t buildArea[kBuildAreaBytes];
 
 // The native code of each compiled face, parallel to CompiledTable; nullptr runs the records.
-NativeRoutine nativeTable[kMaxFaces];
+const NativeFace* nativeTable[kMaxFaces];
 
 void CompileFace(int f) {
     const FaceImage* face = FaceTable[f];
@@ -69,15 +69,13 @@ bool InFrame(const Actor& actor, int32_t* base) {
     return *base >= 0 && *base < kPictureBytes;
 }
 
+// Native code draws every face wherever it stands, cut at the buffers' end like the records.
 void DrawActor(const Actor& actor, int32_t base) {
-    const FaceImage* face = FaceTable[actor.face];
-    NativeRoutine native = nativeTable[actor.face];
-    int32_t last = base + (int32_t(face->height) - 1) * kRowBytes + face->width - 1;
-    if (native != nullptr && face->width > 0 && face->height > 0 && last < kPictureBytes) {
-        native(WorkBuffer + base);
-    } else {
+    const NativeFace* native = nativeTable[actor.face];
+    if (native != nullptr)
+        RunNative(native, WorkBuffer + base, kPictureBytes - base);
+    else
         RunRecords(CompiledTable[actor.face], WorkBuffer, base);
-    }
 }
 
 // The show and restore passes: every actor's rectangle, active or not, from source to target.

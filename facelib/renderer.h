@@ -34,8 +34,7 @@ extern int16_t DrawCount;
 // supply a block). Called once by the show, after LoadFaceList and before the first frame.
 // Routines are assembled in a static area that holds the largest face (255 x 255); a pixel whose
 // displacement would pass 65,535 gets no record. Each routine is also handed to
-// TranslateRecords, whose native code, if any, the draw pass uses for rectangles that end
-// inside the buffers.
+// TranslateRecords, whose native code, if any, the draw pass uses wherever the actor stands.
 void CompileFaces();
 
 // Draws actors 0..DrawCount - 1 into WorkBuffer through their routines, copies their rectangles

@@ -41,13 +41,15 @@ TEST_F(NativeFallback, CompiledCodeIsExecutableAndNeverWritable) {
     FaceCount = 1;
     CompileFaces();
     std::vector<uint8_t> routine = BuildRecords(40, 40, pixels);
-    NativeRoutine native = TranslateRecords(routine.data());
+    const NativeFace* native = TranslateRecords(routine.data());
     ASSERT_NE(native, nullptr);
     bool writable = true, executable = false;
-    ASSERT_TRUE(
-        CodeMemoryPageAccess(reinterpret_cast<const void*>(native), &writable, &executable));
+    ASSERT_TRUE(CodeMemoryPageAccess(NativeCodeAddress(native), &writable, &executable));
     EXPECT_FALSE(writable);
     EXPECT_TRUE(executable);
+    // The row table in front of the code is sealed with it.
+    ASSERT_TRUE(CodeMemoryPageAccess(native, &writable, &executable));
+    EXPECT_FALSE(writable);
     // A block just taken is writable and not executable.
     uint8_t* block = CodeMemoryTake(100);
     ASSERT_NE(block, nullptr);

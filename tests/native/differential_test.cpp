@@ -29,29 +29,44 @@ const std::vector<uint8_t>& GuardedPattern() {
     return pattern;
 }
 
-// Draws one routine both ways at base, which keeps the face's rectangle inside the picture.
-void ExpectSameDrawing(const std::vector<uint8_t>& routine, int32_t base) {
-    NativeRoutine native = TranslateRecords(routine.data());
-    ASSERT_NE(native, nullptr);
-    std::vector<uint8_t> byNative = GuardedPattern();
-    std::vector<uint8_t> byRecords = GuardedPattern();
-    native(byNative.data() + kGuard + base);
+// Draws a translated routine both ways at base (0..63,999), cut at the picture's end.
+void ExpectSameDrawing(const NativeFace* native, const std::vector<uint8_t>& routine,
+                       int32_t base) {
+    static std::vector<uint8_t> byNative, byRecords;
+    byNative = GuardedPattern();
+    byRecords = GuardedPattern();
+    RunNative(native, byNative.data() + kGuard + base, 64000 - base);
     RunRecords(routine.data(), byRecords.data() + kGuard, base);
     EXPECT_TRUE(byNative == byRecords);
+}
+
+void ExpectSameDrawing(const std::vector<uint8_t>& routine, int32_t base) {
+    const NativeFace* native = TranslateRecords(routine.data());
+    ASSERT_NE(native, nullptr);
+    ExpectSameDrawing(native, routine, base);
     ReleaseNativeCode();
 }
 
-// The whole routine, rows below the picture included, into a buffer that holds every
-// displacement: each record's colour lands at its displacement and nothing else changes.
+// The routine into a buffer that holds every displacement, stopped at limit: each record below
+// limit lands at its displacement and nothing else changes (limit 65,536: the whole routine,
+// rows below the picture included).
+void ExpectDrawnBelow(const NativeFace* native, const std::vector<uint8_t>& routine,
+                      int32_t limit) {
+    static std::vector<uint8_t> drawn, expected;
+    drawn.assign(65536 + 2 * kGuard, 0x33);
+    expected = drawn;
+    for (size_t r = 0; routine[r] != kRoutineEnd; r += kRecordBytes) {
+        int32_t disp = routine[r + 2] | routine[r + 3] << 8;
+        if (disp < limit) expected[size_t(kGuard + disp)] = routine[r + 4];
+    }
+    RunNative(native, drawn.data() + kGuard, limit);
+    EXPECT_TRUE(drawn == expected) << "limit " << limit;
+}
+
 void ExpectWholeRoutineDrawn(const std::vector<uint8_t>& routine) {
-    NativeRoutine native = TranslateRecords(routine.data());
+    const NativeFace* native = TranslateRecords(routine.data());
     ASSERT_NE(native, nullptr);
-    std::vector<uint8_t> drawn(65536 + 2 * kGuard, 0x33);
-    std::vector<uint8_t> expected = drawn;
-    for (size_t r = 0; routine[r] != kRoutineEnd; r += kRecordBytes)
-        expected[kGuard + (routine[r + 2] | routine[r + 3] << 8)] = routine[r + 4];
-    native(drawn.data() + kGuard);
-    EXPECT_TRUE(drawn == expected);
+    ExpectDrawnBelow(native, routine, 65536);
     ReleaseNativeCode();
 }
 
@@ -81,7 +96,7 @@ TEST(NativeCode, RunsOfEveryLengthAtEveryKindOfDisplacement) {
     }
 }
 
-TEST(NativeCode, RandomFacesAtRandomPlacesInsideThePicture) {
+TEST(NativeCode, RandomFacesAtRandomPlaces) {
     std::mt19937 rng(20261222);
     for (int trial = 0; trial < 300; ++trial) {
         int width =
@@ -90,19 +105,68 @@ TEST(NativeCode, RandomFacesAtRandomPlacesInsideThePicture) {
             trial < 4 ? (trial < 2 ? 1 : 255) : std::uniform_int_distribution<int>(1, 255)(rng);
         std::vector<uint8_t> pixels = RandomFace(rng, width, height);
         std::vector<uint8_t> routine = BuildRecords(width, height, pixels);
-        // Rows past 199 can never be inside the picture; draw the rows that can be.
-        int rows = std::min(height, 200);
-        int maxY = 200 - rows;
-        int y = std::uniform_int_distribution<int>(0, maxY)(rng);
-        int x = std::uniform_int_distribution<int>(0, 319)(rng);
-        if (y == maxY && x + width > 320) x = 320 - width; // last byte at most 63,999
-        std::vector<uint8_t> visible(pixels.begin(), pixels.begin() + ptrdiff_t(rows) * width);
-        std::vector<uint8_t> shown = BuildRecords(width, rows, visible);
+        int32_t base = std::uniform_int_distribution<int32_t>(0, 63999)(rng);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << width << "x" << height
-                                        << " at " << x << "," << y);
-        ExpectSameDrawing(shown, y * 320 + x);
+                                        << " at " << base % 320 << "," << base / 320);
+        ExpectSameDrawing(routine, base);
         if (HasFatalFailure()) return;
         ExpectWholeRoutineDrawn(routine);
+    }
+}
+
+// Faces of every height and every width, each drawn where the picture's end cuts it: in the
+// middle of the face, exactly after a whole row, one byte into a row, inside a row that wraps
+// past column 319, and at the picture's last byte.
+TEST(NativeCode, ClippedFacesOfEverySizeDrawWhatTheRecordsDraw) {
+    std::mt19937 rng(18);
+    for (int size = 1; size <= 255; ++size) {
+        for (bool tall : {true, false}) {
+            int height = tall ? size : 1 + (size * 97) % 255;
+            int width = tall ? 1 + (size * 61) % 255 : size;
+            std::vector<uint8_t> pixels = RandomFace(rng, width, height);
+            std::vector<uint8_t> routine = BuildRecords(width, height, pixels);
+            const NativeFace* native = TranslateRecords(routine.data());
+            ASSERT_NE(native, nullptr);
+            int rowsShown = std::min(height, 200);
+            int middleY = 200 - std::max(1, rowsShown / 2);
+            int lastY = 200 - rowsShown;
+            const int32_t bases[] = {
+                middleY * 320 + 7,                   // cut in the middle
+                lastY * 320 + (320 - width),         // the last row ends at byte 63,999
+                lastY * 320 + (321 - width),         // ... and one byte further
+                (199 - std::max(0, rowsShown - 2)) * 320 + 319, // every row wraps
+                63999,                                          // one byte of room
+                std::max(0, 199 - height) * 320 + 300,          // cut in a wrapped row
+            };
+            for (int32_t base : bases) {
+                if (base < 0 || base > 63999) continue;
+                SCOPED_TRACE(testing::Message() << width << "x" << height << " at "
+                                                << base % 320 << "," << base / 320);
+                ExpectSameDrawing(native, routine, base);
+            }
+            ReleaseNativeCode();
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Every row's entry: limits at, just before and just after each row's start and end.
+TEST(NativeCode, EveryRowLimitDrawsTheRecordsBelowIt) {
+    std::mt19937 rng(1800);
+    for (int trial = 0; trial < 6; ++trial) {
+        int width = trial == 0 ? 255 : std::uniform_int_distribution<int>(1, 255)(rng);
+        int height = trial == 0 ? 255 : std::uniform_int_distribution<int>(1, 255)(rng);
+        std::vector<uint8_t> pixels = RandomFace(rng, width, height);
+        if (trial == 1) std::fill(pixels.begin() + ptrdiff_t(width) * (height / 2), pixels.end(), 0);
+        std::vector<uint8_t> routine = BuildRecords(width, height, pixels);
+        const NativeFace* native = TranslateRecords(routine.data());
+        ASSERT_NE(native, nullptr);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << width << "x" << height);
+        for (int32_t row = 0; row <= std::min(height, 205); ++row)
+            for (int32_t at : {-1, 0, 1, width - 1, width, width + 1})
+                if (row * 320 + at > 0) ExpectDrawnBelow(native, routine, row * 320 + at);
+        ReleaseNativeCode();
+        if (HasFailure()) return;
     }
 }
 
@@ -163,6 +227,7 @@ TEST_F(RendererDifferential, NativeAndRecordsComposeTheSameFrames) {
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         Frame native = DrawFrame(true, background);
         ASSERT_NE(TranslateRecords(CompiledTable[0]), nullptr);
+        ReleaseNativeCode();
         Frame records = DrawFrame(false, background);
         EXPECT_TRUE(native.screen == records.screen);
         EXPECT_TRUE(native.work == background);

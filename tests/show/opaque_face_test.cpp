@@ -50,13 +50,13 @@ std::vector<uint8_t> ExpectedRoutine(int width, int height, const std::vector<ui
 // guard bytes on both sides: each record's colour lands at its displacement, nothing else moves.
 void ExpectNativeCodeWritesEveryRecord(const uint8_t* routine) {
     constexpr size_t kGuard = 4096;
-    NativeRoutine native = TranslateRecords(routine);
+    const NativeFace* native = TranslateRecords(routine);
     ASSERT_NE(native, nullptr);
     std::vector<uint8_t> drawn(65536 + 2 * kGuard, 0x33);
     std::vector<uint8_t> expected = drawn;
     for (const uint8_t* r = routine; r[0] != kRoutineEnd; r += kRecordBytes)
         expected[kGuard + (r[2] | r[3] << 8)] = r[4];
-    native(drawn.data() + kGuard);
+    RunNative(native, drawn.data() + kGuard, 65536);
     EXPECT_TRUE(drawn == expected);
 }
 
