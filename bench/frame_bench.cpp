@@ -148,6 +148,24 @@ void FrameNative255(benchmark::State& state) {
 }
 BENCHMARK(FrameNative255)->Name("RenderFrame/native_255x255");
 
+// The same frames with the 16-byte SSE2 stores that every x86-64 CPU has, where the CPU would
+// take 32-byte AVX stores.
+void FrameNativeSse2(benchmark::State& state, FaceImage* face) {
+    SetNativeAvxAllowed(false);
+    FrameNative(state, face);
+    SetNativeAvxAllowed(true);
+}
+
+void FrameNative40Sse2(benchmark::State& state) {
+    FrameNativeSse2(state, BenchFace());
+}
+BENCHMARK(FrameNative40Sse2)->Name("RenderFrame/native_sse2");
+
+void FrameNative255Sse2(benchmark::State& state) {
+    FrameNativeSse2(state, SolidFace255());
+}
+BENCHMARK(FrameNative255Sse2)->Name("RenderFrame/native_255x255_sse2");
+
 void FrameCopiesOnly255(benchmark::State& state) {
     FrameCopiesOnly(state, SolidFace255());
 }

@@ -1,8 +1,9 @@
 // Native code: each face's store records become x86-64 straight-line code. Runs of records
-// with consecutive displacements are merged into the widest stores that fit: 16 bytes through
-// xmm0 from a constant pool behind the code, 8 through an immediate (rax when it does not fit
-// 32 bits), 4, 2 and 1 as immediates. A run's tail is written by one more store of the same
-// width that overlaps bytes already written with the same colours. The base comes in rdi.
+// with consecutive displacements are merged into the widest stores that fit: 32 bytes through
+// ymm0 where the CPU has AVX and 16 through xmm0, both from a constant pool behind the code, 8
+// through an immediate (rax when it does not fit 32 bits), 4, 2 and 1 as immediates. A run's
+// tail is written by one more store of the same width that overlaps bytes already written with
+// the same colours. The base comes in rdi.
 //
 // The code draws the rows bottom to top, each row's stores starting at an entry of its own, so
 // that entering at row r draws rows r down to 0 and returns. The draw order within a face does
@@ -10,7 +11,7 @@
 //
 // Each routine gets its own mapping: a 16-byte header (the previous mapping and this one's
 // size, so that all of them can be dropped), the face's row table, the code, then the pool,
-// 16-byte aligned. The mapping is written while writable and sealed read-and-execute before it
+// 32-byte aligned. The mapping is written while writable and sealed read-and-execute before it
 // is ever run; the table is read-only from then on too.
 #include "facelib/native_code.h"
 
@@ -55,14 +56,21 @@ struct Emitter {
     uint8_t* code;      // where the code goes, or nullptr while counting
     uint32_t at;        // code bytes emitted
     uint32_t poolStart; // offset of the pool from the code's start (writing pass)
-    uint32_t poolCount; // 16-byte pool entries
-    uint8_t lastEntry[16];
-    uint8_t xmm0[16]; // what xmm0 holds when xmm0Known
-    bool xmm0Known;
-    uint64_t rax; // what rax holds when raxKnown
+    uint32_t poolBytes; // pool bytes so far: 16-byte entries, 32-byte ones aligned to 32
+    uint8_t lastEntry[32];
+    int lastEntrySize;  // 0: no entry yet
+    uint8_t vector[32]; // what xmm0 (16) or ymm0 (32) holds, vectorKnown bytes of it
+    int vectorKnown;
+    bool vectorUsed; // a 32-byte store was made: vzeroupper before the ret
+    uint64_t rax;    // what rax holds when raxKnown
     bool raxKnown;
 };
 Emitter out;
+
+// 32-byte AVX stores, where the CPU and the system support them; 16-byte SSE2 stores otherwise.
+bool avxStores = false;
+bool avxChecked = false;
+bool avxAllowed = true;
 
 constexpr uint8_t kRdi = 7; // r/m field of [rdi + disp]
 
@@ -132,35 +140,59 @@ void Store8(uint32_t disp, const uint8_t* c) {
     Address(0, disp);
 }
 
-void Store16(uint32_t disp, const uint8_t* c) {
-    if (!out.xmm0Known || std::memcmp(out.xmm0, c, 16) != 0) {
-        // A solid stretch repeats its entry; any other pattern gets a new one.
-        if (out.poolCount == 0 || std::memcmp(out.lastEntry, c, 16) != 0) {
-            if (out.code != nullptr)
-                std::memcpy(out.code + out.poolStart + 16 * out.poolCount, c, 16);
-            std::memcpy(out.lastEntry, c, 16);
-            ++out.poolCount;
+// The offset of a pool entry holding c: the last entry again when it holds the same bytes (a
+// solid stretch), a new one otherwise.
+uint32_t PoolEntry(const uint8_t* c, int size) {
+    if (out.lastEntrySize != size || std::memcmp(out.lastEntry, c, size_t(size)) != 0) {
+        out.poolBytes = (out.poolBytes + uint32_t(size) - 1) & ~(uint32_t(size) - 1);
+        if (out.code != nullptr)
+            std::memcpy(out.code + out.poolStart + out.poolBytes, c, size_t(size));
+        std::memcpy(out.lastEntry, c, size_t(size));
+        out.lastEntrySize = size;
+        out.poolBytes += uint32_t(size);
+    }
+    return out.poolStart + out.poolBytes - uint32_t(size);
+}
+
+// A 16- or 32-byte store through xmm0 or ymm0, loaded from the pool unless it holds c already.
+// With AVX every vector instruction is VEX-encoded (no SSE/AVX transitions); without it, SSE2.
+void StoreVector(uint32_t disp, const uint8_t* c, int size) {
+    if (out.vectorKnown < size || std::memcmp(out.vector, c, size_t(size)) != 0) {
+        uint32_t entry = PoolEntry(c, size);
+        if (avxStores) { // vmovups xmm0/ymm0, [rip + rel32]
+            Byte(0xC5);
+            Byte(size == 32 ? 0xFC : 0xF8);
+        } else { // movups xmm0, [rip + rel32]
+            Byte(0x0F);
         }
-        uint32_t entry = out.poolStart + 16 * (out.poolCount - 1);
-        Byte(0x0F); // movups xmm0, [rip + rel32]
         Byte(0x10);
         Byte(0x05);
         Bytes(entry - (out.at + 4), 4);
-        std::memcpy(out.xmm0, c, 16);
-        out.xmm0Known = true;
+        std::memcpy(out.vector, c, size_t(size));
+        out.vectorKnown = size;
     }
-    Byte(0x0F); // movups [rdi+d], xmm0
+    if (avxStores) { // vmovups [rdi+d], xmm0/ymm0
+        Byte(0xC5);
+        Byte(size == 32 ? 0xFC : 0xF8);
+    } else { // movups [rdi+d], xmm0
+        Byte(0x0F);
+    }
     Byte(0x11);
     Address(0, disp);
+    if (size == 32) out.vectorUsed = true;
 }
 
 // The stores of one run of n consecutive bytes from disp: whole stores of the widest size that
 // fits, then one overlapping store of that size for the tail.
 void Run(uint32_t disp, const uint8_t* c, int n) {
-    if (n >= 16) {
+    if (n >= 32 && avxStores) {
         int off = 0;
-        for (; off + 16 < n; off += 16) Store16(disp + off, c + off);
-        Store16(disp + n - 16, c + n - 16);
+        for (; off + 32 < n; off += 32) StoreVector(disp + off, c + off, 32);
+        StoreVector(disp + n - 32, c + n - 32, 32);
+    } else if (n >= 16) {
+        int off = 0;
+        for (; off + 16 < n; off += 16) StoreVector(disp + off, c + off, 16);
+        StoreVector(disp + n - 16, c + n - 16, 16);
     } else if (n >= 8) {
         Store8(disp, c);
         if (n > 8) Store8(disp + n - 8, c + n - 8);
@@ -221,7 +253,7 @@ uint32_t Emit(const uint8_t* routine, uint8_t* code, uint32_t poolStart, RowEntr
     uint8_t colours[kRowBytes];
     for (uint32_t r = rowCount; r-- > 0;) {
         if (table != nullptr) table[r] = {out.at, spans[r].end, spans[r].first * kRecordBytes};
-        out.xmm0Known = false;
+        out.vectorKnown = 0;
         out.raxKnown = false;
         const uint8_t* p = routine + spans[r].first * kRecordBytes;
         const uint8_t* rowEnd = p + spans[r].count * kRecordBytes;
@@ -234,6 +266,11 @@ uint32_t Emit(const uint8_t* routine, uint8_t* code, uint32_t poolStart, RowEntr
             } while (p != rowEnd && Displacement(p) == start + uint32_t(n));
             Run(start, colours, n);
         }
+    }
+    if (out.vectorUsed) { // vzeroupper: no dirty upper halves left to SSE code after the draw
+        Byte(0xC5);
+        Byte(0xF8);
+        Byte(0x77);
     }
     Byte(0xC3); // ret
     return out.at;
@@ -254,11 +291,16 @@ void Enter(const NativeFace* face, uint32_t r, uint8_t* base) {
 const NativeFace* TranslateRecords(const uint8_t* routine) {
 #if defined(__x86_64__)
     if (!enabled || routine == nullptr || !ScanRows(routine)) return nullptr;
+    if (!avxChecked) {
+        __builtin_cpu_init();
+        avxChecked = true;
+        avxStores = avxAllowed && __builtin_cpu_supports("avx");
+    }
     uint32_t tableBytes = uint32_t(sizeof(NativeFace) + sizeof(RowEntry) * rowCount);
-    uint32_t codeStart = (kHeaderBytes + tableBytes + 15) & ~15u;
+    uint32_t codeStart = (kHeaderBytes + tableBytes + 31) & ~31u;
     uint32_t codeBytes = Emit(routine, nullptr, 0, nullptr);
-    uint32_t poolStart = (codeBytes + 15) & ~15u;
-    uint32_t poolBytes = 16 * out.poolCount;
+    uint32_t poolStart = (codeBytes + 31) & ~31u;
+    uint32_t poolBytes = out.poolBytes;
     uint32_t size = codeStart + poolStart + poolBytes;
     uint8_t* mapping = CodeMemoryTake(size);
     if (mapping == nullptr) return nullptr;
@@ -307,6 +349,15 @@ void ReleaseNativeCode() {
         CodeMemoryRelease(lastMapping, header.size);
         lastMapping = header.previous;
     }
+}
+
+void SetNativeAvxAllowed(bool allowed) {
+    avxAllowed = allowed;
+    avxChecked = false;
+}
+
+bool NativeAvxInUse() {
+    return avxChecked && avxStores;
 }
 
 void SetNativeCodeEnabled(bool on) {

@@ -32,6 +32,12 @@ void RunNative(const NativeFace* face, uint8_t* base, int32_t limit);
 // pages. Called by tests.
 const void* NativeCodeAddress(const NativeFace* face);
 
+// Whether faces translated from now on may use 32-byte AVX stores where the CPU has them (the
+// default), or keep to SSE2; and whether the faces translated last use them. Called by tests
+// and benchmarks of both kinds of code.
+void SetNativeAvxAllowed(bool allowed);
+bool NativeAvxInUse();
+
 // Turns native code off for the rest of the run (tests of the portable path), or back on.
 void SetNativeCodeEnabled(bool enabled);
 bool NativeCodeEnabled();

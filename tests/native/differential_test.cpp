@@ -70,7 +70,26 @@ void ExpectWholeRoutineDrawn(const std::vector<uint8_t>& routine) {
     ReleaseNativeCode();
 }
 
-TEST(NativeCode, RunsOfEveryLengthAtEveryKindOfDisplacement) {
+// Every test of the code runs twice: with 32-byte AVX stores allowed (where the CPU has them)
+// and with SSE2 alone.
+class NativeCode : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { SetNativeAvxAllowed(GetParam()); }
+    void TearDown() override {
+        SetNativeAvxAllowed(true);
+        ReleaseNativeCode();
+    }
+};
+
+TEST_P(NativeCode, AvxStoresOnlyWhereAllowedAndTheCpuHasThem) {
+    std::vector<uint8_t> pixels(64, 9);
+    std::vector<uint8_t> routine = BuildRecords(64, 1, pixels);
+    ASSERT_NE(TranslateRecords(routine.data()), nullptr);
+    __builtin_cpu_init();
+    EXPECT_EQ(NativeAvxInUse(), GetParam() && __builtin_cpu_supports("avx"));
+}
+
+TEST_P(NativeCode, RunsOfEveryLengthAtEveryKindOfDisplacement) {
     // One run per routine, of each length 1..255, starting where short displacements end (127,
     // 128), at 0, and far into a tall face; solid, striped and high-byte colours.
     for (uint32_t start : {0u, 100u, 127u, 128u, 320u * 150 + 3}) {
@@ -96,7 +115,7 @@ TEST(NativeCode, RunsOfEveryLengthAtEveryKindOfDisplacement) {
     }
 }
 
-TEST(NativeCode, RandomFacesAtRandomPlaces) {
+TEST_P(NativeCode, RandomFacesAtRandomPlaces) {
     std::mt19937 rng(20261222);
     for (int trial = 0; trial < 300; ++trial) {
         int width =
@@ -117,7 +136,7 @@ TEST(NativeCode, RandomFacesAtRandomPlaces) {
 // Faces of every height and every width, each drawn where the picture's end cuts it: in the
 // middle of the face, exactly after a whole row, one byte into a row, inside a row that wraps
 // past column 319, and at the picture's last byte.
-TEST(NativeCode, ClippedFacesOfEverySizeDrawWhatTheRecordsDraw) {
+TEST_P(NativeCode, ClippedFacesOfEverySizeDrawWhatTheRecordsDraw) {
     std::mt19937 rng(18);
     for (int size = 1; size <= 255; ++size) {
         for (bool tall : {true, false}) {
@@ -131,17 +150,17 @@ TEST(NativeCode, ClippedFacesOfEverySizeDrawWhatTheRecordsDraw) {
             int middleY = 200 - std::max(1, rowsShown / 2);
             int lastY = 200 - rowsShown;
             const int32_t bases[] = {
-                middleY * 320 + 7,                   // cut in the middle
-                lastY * 320 + (320 - width),         // the last row ends at byte 63,999
-                lastY * 320 + (321 - width),         // ... and one byte further
+                middleY * 320 + 7,                              // cut in the middle
+                lastY * 320 + (320 - width),                    // the last row ends at byte 63,999
+                lastY * 320 + (321 - width),                    // ... and one byte further
                 (199 - std::max(0, rowsShown - 2)) * 320 + 319, // every row wraps
                 63999,                                          // one byte of room
                 std::max(0, 199 - height) * 320 + 300,          // cut in a wrapped row
             };
             for (int32_t base : bases) {
                 if (base < 0 || base > 63999) continue;
-                SCOPED_TRACE(testing::Message() << width << "x" << height << " at "
-                                                << base % 320 << "," << base / 320);
+                SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << base % 320
+                                                << "," << base / 320);
                 ExpectSameDrawing(native, routine, base);
             }
             ReleaseNativeCode();
@@ -151,13 +170,14 @@ TEST(NativeCode, ClippedFacesOfEverySizeDrawWhatTheRecordsDraw) {
 }
 
 // Every row's entry: limits at, just before and just after each row's start and end.
-TEST(NativeCode, EveryRowLimitDrawsTheRecordsBelowIt) {
+TEST_P(NativeCode, EveryRowLimitDrawsTheRecordsBelowIt) {
     std::mt19937 rng(1800);
     for (int trial = 0; trial < 6; ++trial) {
         int width = trial == 0 ? 255 : std::uniform_int_distribution<int>(1, 255)(rng);
         int height = trial == 0 ? 255 : std::uniform_int_distribution<int>(1, 255)(rng);
         std::vector<uint8_t> pixels = RandomFace(rng, width, height);
-        if (trial == 1) std::fill(pixels.begin() + ptrdiff_t(width) * (height / 2), pixels.end(), 0);
+        if (trial == 1)
+            std::fill(pixels.begin() + ptrdiff_t(width) * (height / 2), pixels.end(), 0);
         std::vector<uint8_t> routine = BuildRecords(width, height, pixels);
         const NativeFace* native = TranslateRecords(routine.data());
         ASSERT_NE(native, nullptr);
@@ -169,6 +189,11 @@ TEST(NativeCode, EveryRowLimitDrawsTheRecordsBelowIt) {
         if (HasFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreWidths, NativeCode, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AvxAllowed" : "Sse2Only";
+                         });
 
 // Through the renderer: random faces, and actors anywhere whose top-left byte is in the
 // picture, clipped ones included; native code on and off give the same frame.
