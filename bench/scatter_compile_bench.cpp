@@ -1,5 +1,5 @@
-// The show's dot background against its random draws alone, and CompileFaces for the example
-// faces and for a 255 x 255 face.
+// The show's dot background against three out-of-line draws a dot and against its stores
+// alone, and CompileFaces for the example faces and for a 255 x 255 face.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr uint32_t kSeed = 12345;
-constexpr int kDraws = 3 * kNoiseDots; // 384,003
 
 // The DOS build's generator: seed := seed * 134,775,813 + 1, random(n) = (seed div 65,536) mod n.
 uint32_t dosSeed;
@@ -28,15 +27,10 @@ uint16_t DosRandom(uint16_t n) {
     return uint16_t((dosSeed >> 16) % n);
 }
 
-void Scatter(benchmark::State& state) {
-    StartBenchPc();
-    for (auto _ : state) {
-        SetRandSeed(kSeed);
-        ScatterNoise();
-        benchmark::ClobberMemory();
-    }
-    // Every dot of the last round, in order, as the DOS build draws them; a byte no dot hit
-    // keeps what earlier rounds left there.
+// Every dot of the last round, in order, as the DOS build draws them, must be on the screen (a
+// byte no dot hit keeps what earlier rounds left there), the seed must be the DOS build's after
+// 384,003 draws, and both buffers must hold the screen.
+void CheckDots(benchmark::State& state) {
     std::vector<uint8_t> screen(VideoMemory, VideoMemory + 64000);
     dosSeed = kSeed;
     std::vector<int> lastWriter(64000, -1);
@@ -56,26 +50,61 @@ void Scatter(benchmark::State& state) {
              std::memcmp(WorkBuffer, VideoMemory, 64000) != 0)
         state.SkipWithError("the buffers do not hold the screen");
 }
-BENCHMARK(Scatter)->Name("ScatterNoise")->Unit(benchmark::kMillisecond);
 
-// The same 384,003 draws with no stores: the floor of ScatterNoise.
-void ScatterDrawsOnly(benchmark::State& state) {
+void Scatter(benchmark::State& state) {
     StartBenchPc();
-    uint32_t sum = 0;
     for (auto _ : state) {
         SetRandSeed(kSeed);
-        for (int dot = 0; dot < kNoiseDots; ++dot) {
-            sum += Random(256);
-            sum += Random(kScreenWidth);
-            sum += Random(kScreenHeight);
-        }
-        benchmark::DoNotOptimize(sum);
+        ScatterNoise();
+        benchmark::ClobberMemory();
     }
-    dosSeed = kSeed;
-    for (int i = 0; i < kDraws; ++i) DosRandom(1);
-    if (GetRandSeed() != dosSeed) state.SkipWithError("not the DOS build's 384,003 draws");
+    CheckDots(state);
 }
-BENCHMARK(ScatterDrawsOnly)->Name("ScatterNoise/draws_only")->Unit(benchmark::kMillisecond);
+BENCHMARK(Scatter)->Name("ScatterNoise")->Unit(benchmark::kMillisecond);
+
+// The same dots with three calls of Random a dot, each waiting for the one before (the loop
+// ScatterNoise had before its draws were inlined).
+void ScatterSerialDraws(benchmark::State& state) {
+    StartBenchPc();
+    for (auto _ : state) {
+        SetRandSeed(kSeed);
+        for (int32_t dot = 0; dot < kNoiseDots; ++dot) {
+            uint8_t colour = uint8_t(Random(256));
+            uint16_t column = Random(kScreenWidth);
+            uint16_t row = Random(kScreenHeight);
+            VideoMemory[row * kScreenWidth + column] = colour;
+        }
+        std::memcpy(BackBuffer, VideoMemory, kScreenBytes);
+        std::memcpy(WorkBuffer, VideoMemory, kScreenBytes);
+        benchmark::ClobberMemory();
+    }
+    CheckDots(state);
+}
+BENCHMARK(ScatterSerialDraws)->Name("ScatterNoise/serial_draws")->Unit(benchmark::kMillisecond);
+
+// The memory floor: the 128,001 stores at places and in colours computed beforehand, and the
+// two buffer copies, with no draws at all.
+void ScatterStoresOnly(benchmark::State& state) {
+    StartBenchPc();
+    std::vector<uint16_t> places(kNoiseDots);
+    std::vector<uint8_t> colours(kNoiseDots);
+    dosSeed = kSeed;
+    for (int dot = 0; dot < kNoiseDots; ++dot) {
+        colours[size_t(dot)] = uint8_t(DosRandom(256));
+        int x = DosRandom(320), y = DosRandom(200);
+        places[size_t(dot)] = uint16_t(y * 320 + x);
+    }
+    for (auto _ : state) {
+        for (int32_t dot = 0; dot < kNoiseDots; ++dot)
+            VideoMemory[places[size_t(dot)]] = colours[size_t(dot)];
+        std::memcpy(BackBuffer, VideoMemory, kScreenBytes);
+        std::memcpy(WorkBuffer, VideoMemory, kScreenBytes);
+        benchmark::ClobberMemory();
+    }
+    SetRandSeed(dosSeed); // no draws were made; the dots are checked, not the seed
+    CheckDots(state);
+}
+BENCHMARK(ScatterStoresOnly)->Name("ScatterNoise/stores_only")->Unit(benchmark::kMillisecond);
 
 // Faces kept outside the heap, so that the heap can be emptied between rounds.
 struct HeldFace {

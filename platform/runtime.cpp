@@ -81,6 +81,18 @@ uint16_t Random(uint16_t n) {
     return uint16_t((RandSeed >> 16) % n);
 }
 
+uint16_t RandomDrawsBeforeTurn() {
+    return uint16_t(1024 - DrawsSinceTurn);
+}
+
+void RandomCountDraws(uint16_t count) {
+    DrawsSinceTurn = uint16_t(DrawsSinceTurn + count);
+    if (DrawsSinceTurn >= 1024) {
+        DrawsSinceTurn = 0;
+        HostGiveTurn(HostTurn::RandomDraw);
+    }
+}
+
 uint32_t GetRandSeed() {
     return RandSeed;
 }

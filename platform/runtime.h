@@ -37,6 +37,16 @@ void Randomize();
 // is 0. Each draw advances the seed first. Called by the show for every draw it makes.
 uint16_t Random(uint16_t n);
 
-// The seed itself (RandSeed). Called by tests.
+// Draws made by the caller itself, with the generator's formula on the seed it takes with
+// GetRandSeed and gives back with SetRandSeed (the show's dots, computed many at a time): the
+// host's turn still comes with every 1,024th draw, counted over Random's draws and these alike.
+// RandomDrawsBeforeTurn: the next turn comes with the n-th draw from now (1..1,024).
+// RandomCountDraws: counts n draws, n at most RandomDrawsBeforeTurn(); when they reach the
+// turn's draw the host gets its turn (the caller has made everything before that draw, as Random
+// would have). Called by ScatterNoise.
+uint16_t RandomDrawsBeforeTurn();
+void RandomCountDraws(uint16_t count);
+
+// The seed itself (RandSeed). Called by tests and by ScatterNoise.
 uint32_t GetRandSeed();
 void SetRandSeed(uint32_t seed);
