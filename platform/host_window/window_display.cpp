@@ -18,6 +18,16 @@ SDL_Renderer* Renderer;
 SDL_Texture* ScreenTexture; // 320 x 200, the picture in true colour
 SDL_Texture* StepTexture;   // the whole-number enlargement for sharp scaling
 int StepW, StepH;
+// The one-pass sharp scaling: the picture's rows already scaled to the view's height on the
+// CPU (each row whole, or one blended row at a seam), 320 wide, so that the renderer only has to
+// widen it by a whole number with nearest pixels. Used instead of the two passes through
+// StepTexture whenever the view is a whole number of 320 columns wide: the second pass's linear
+// filter over the whole enlargement is what costs, above all on a software renderer.
+constexpr int kMaxMixRows = 4320;
+SDL_Texture* RowsTexture; // 320 x RowsH
+int RowsH;
+RowMix Mix[kMaxMixRows];
+bool MixInUse;
 bool SquarePixels;
 WindowView View;
 bool LayoutDirty;
@@ -33,11 +43,46 @@ bool RefusedDriver(const char* driver) {
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// Whether OpenGL here is drawn by the CPU (Mesa's llvmpipe, softpipe or swrast), as laptops
+// without drivers, virtual machines and remote desktops have it. Asked of a hidden window of its
+// own, so that the program's window is made once, for the renderer it keeps.
+bool SoftwareOpenGl() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!probe) return false;
+    bool software = false;
+    SDL_GLContext context = SDL_GL_CreateContext(probe);
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (context && getString) {
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+        static const char* const kSoftware[] = {"llvmpipe", "softpipe", "Software Rasterizer",
+                                                "swrast"};
+        for (const char* soft : kSoftware)
+            if (name && std::strstr(name, soft)) software = true;
+    }
+    if (context) SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(probe);
+    return software;
+}
+
 bool MakeScreenTexture() {
     ScreenTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (!ScreenTexture) return false;
     SDL_SetTextureScaleMode(ScreenTexture, SDL_ScaleModeNearest);
+    return true;
+}
+
+// The one-pass texture for the view's height; false when it cannot be made.
+bool MakeRowsTexture() {
+    if (RowsTexture && RowsH == View.h) return true;
+    if (RowsTexture) SDL_DestroyTexture(RowsTexture);
+    RowsTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    kScreenWidth, View.h);
+    RowsH = View.h;
+    if (!RowsTexture) return false;
+    SDL_SetTextureScaleMode(RowsTexture, SDL_ScaleModeNearest);
     return true;
 }
 
@@ -47,6 +92,13 @@ void Layout() {
     if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0)
         SDL_GetWindowSize(Window, &outW, &outH);
     View = FitScreen(outW, outH, SquarePixels);
+    LayoutDirty = false;
+    MixInUse =
+        View.stepW && View.w % kScreenWidth == 0 && View.h <= kMaxMixRows && MakeRowsTexture();
+    if (MixInUse) {
+        MixRows(View, Mix);
+        return;
+    }
     if (View.stepW && !SDL_RenderTargetSupported(Renderer)) View.stepW = View.stepH = 0;
     if (View.stepW && (!StepTexture || StepW != View.stepW || StepH != View.stepH)) {
         if (StepTexture) SDL_DestroyTexture(StepTexture);
@@ -58,7 +110,6 @@ void Layout() {
     }
     // Without an enlargement the picture is scaled by nearest pixels alone.
     if (View.stepW && !StepTexture) View.stepW = View.stepH = 0;
-    LayoutDirty = false;
 }
 
 int DefaultScale(bool squarePixels) {
@@ -67,20 +118,41 @@ int DefaultScale(bool squarePixels) {
     return DefaultWindowScale(usable.w, usable.h, squarePixels);
 }
 
+// Two colours mixed, weight 256ths of b: red and blue in one step, green in another.
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+    uint32_t keep = 256 - weight;
+    uint32_t redBlue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8;
+    uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight + 0x008000u) >> 8;
+    return 0xFF000000u | (redBlue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+// The picture in true colour into a texture, one row of it per row of the texture (rows from
+// Mix when the texture has the view's height).
 void UploadPicture() {
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i)
         colours[i] = 0xFF000000u | uint32_t(ShownRgb[i * 3]) << 16 |
                      uint32_t(ShownRgb[i * 3 + 1]) << 8 | ShownRgb[i * 3 + 2];
+    static uint32_t picture[kScreenBytes];
+    for (int i = 0; i < kScreenBytes; ++i) picture[i] = colours[ShownPixels[i]];
+    SDL_Texture* texture = MixInUse ? RowsTexture : ScreenTexture;
+    int rows = MixInUse ? RowsH : kScreenHeight;
     void* texels;
     int pitch;
-    if (SDL_LockTexture(ScreenTexture, nullptr, &texels, &pitch) != 0) return;
-    for (int y = 0; y < kScreenHeight; ++y) {
+    if (SDL_LockTexture(texture, nullptr, &texels, &pitch) != 0) return;
+    for (int y = 0; y < rows; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
-        const uint8_t* source = ShownPixels + y * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
+        RowMix mix = MixInUse ? Mix[y] : RowMix{y, 0};
+        const uint32_t* top = picture + mix.top * kScreenWidth;
+        if (mix.weight == 0) {
+            std::memcpy(row, top, kScreenWidth * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t* below = top + kScreenWidth;
+        for (int x = 0; x < kScreenWidth; ++x)
+            row[x] = Blend(top[x], below[x], uint32_t(mix.weight));
     }
-    SDL_UnlockTexture(ScreenTexture);
+    SDL_UnlockTexture(texture);
 }
 
 } // namespace
@@ -100,6 +172,11 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
     }
     SquarePixels = squarePixels;
     if (scale <= 0) scale = DefaultScale(squarePixels);
+    // OpenGL drawn by the CPU spends threads on every pixel of every present; SDL's own software
+    // renderer draws the same picture straight into the window's shared-memory image (not
+    // through OpenGL: the hint) for a fraction of that.
+    bool software = SoftwareOpenGl();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int shownH = squarePixels ? kScreenHeight : 240;
     Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kScreenWidth * scale, shownH * scale,
@@ -109,8 +186,11 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
         return false;
     }
     SDL_SetWindowMinimumSize(Window, kScreenWidth / 2, shownH / 2);
-    Renderer =
-        SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (software)
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+    else
+        Renderer =
+            SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
     if (!Renderer || !MakeScreenTexture()) {
         DisplayClose();
@@ -122,6 +202,9 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
 }
 
 void DisplayClose() {
+    if (RowsTexture) SDL_DestroyTexture(RowsTexture);
+    RowsTexture = nullptr;
+    MixInUse = false;
     if (StepTexture) SDL_DestroyTexture(StepTexture);
     if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
     if (Renderer) SDL_DestroyRenderer(Renderer);
@@ -144,19 +227,23 @@ void DisplayPresent(uint64_t nowMs, bool force) {
                    std::memcmp(rgb, ShownRgb, 768) != 0;
     if (!changed && !RedrawNeeded && !force) return;
     if (!ScreenTexture && !MakeScreenTexture()) return;
+    // A new layout may change which texture holds the picture, and its height: upload again.
+    bool relaid = LayoutDirty;
+    if (LayoutDirty) Layout();
     if (changed) {
         std::memcpy(ShownPixels, pixels, kScreenBytes);
         std::memcpy(ShownRgb, rgb, 768);
         HaveShown = true;
-        UploadPicture();
         if (Recording()) RecordFrame(nowMs, ShownPixels, ShownRgb);
     }
-    if (LayoutDirty) Layout();
+    if (changed || relaid) UploadPicture();
     SDL_SetRenderTarget(Renderer, nullptr);
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     SDL_Rect target = {View.x, View.y, View.w, View.h};
-    if (View.stepW) {
+    if (MixInUse) {
+        SDL_RenderCopy(Renderer, RowsTexture, nullptr, &target);
+    } else if (View.stepW) {
         SDL_SetRenderTarget(Renderer, StepTexture);
         SDL_RenderCopy(Renderer, ScreenTexture, nullptr, nullptr);
         SDL_SetRenderTarget(Renderer, nullptr);
@@ -184,7 +271,9 @@ void DisplayDeviceReset() {
     // The textures are gone with the device: make them again.
     if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
     if (StepTexture) SDL_DestroyTexture(StepTexture);
-    ScreenTexture = StepTexture = nullptr;
+    if (RowsTexture) SDL_DestroyTexture(RowsTexture);
+    ScreenTexture = StepTexture = RowsTexture = nullptr;
+    MixInUse = false;
     HaveShown = false;
     LayoutDirty = RedrawNeeded = true;
 }

@@ -49,3 +49,22 @@ int DefaultWindowScale(int usableW, int usableH, bool squarePixels) {
     while (scale > 1 && (kWidth * scale > usableW - 16 || shownH * scale > usableH - 48)) --scale;
     return scale;
 }
+
+void MixRows(const WindowView& view, RowMix* rows) {
+    int perRow = view.stepH / 200; // enlarged rows per screen row
+    for (int r = 0; r < view.h; ++r) {
+        // The centre of row r in the enlargement's rows, and the two rows the filter takes in.
+        double at = (r + 0.5) * view.stepH / view.h - 0.5;
+        int low = at < 0 ? 0 : int(at);
+        double fraction = at < 0 ? 0 : at - low;
+        int high = low + 1 < view.stepH ? low + 1 : low;
+        int top = low / perRow;
+        int below = high / perRow;
+        int weight = below == top ? 0 : int(fraction * 256 + 0.5);
+        if (weight >= 256) {
+            top = below;
+            weight = 0;
+        }
+        rows[r] = {top, weight};
+    }
+}

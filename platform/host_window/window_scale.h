@@ -18,6 +18,20 @@ struct WindowView {
     int stepW, stepH;
 };
 
+// One row of the view in the one-pass sharp scaling (MixRows): source row `top` mixed with the
+// row below it, `weight` 256ths of the lower one (0: `top` alone).
+struct RowMix {
+    int top;
+    int weight;
+};
+
+// The view's rows when it needs the two-step sharp scaling but its width is a whole multiple of
+// 320 (every view of scale 1 and more): rows[0..h-1] give the same picture as the whole-number
+// enlargement to stepH rows smoothed down to h (a linear filter sampling at each row's
+// centre), so the window can make it in one pass: each screen row whole, or one row blending
+// the two at a seam. Called by the window display after every layout.
+void MixRows(const WindowView& view, RowMix* rows);
+
 // The view for an output of outW x outH pixels (the renderer's output size, so HiDPI screens
 // get their real pixels). Called by the window host after every resize and on start-up.
 WindowView FitScreen(int outW, int outH, bool squarePixels);

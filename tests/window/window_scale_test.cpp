@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/host_window/window_scale.h"
 
@@ -72,6 +73,41 @@ TEST(WindowScale, DefaultScaleFitsTheDesktop) {
     EXPECT_EQ(DefaultWindowScale(1024, 768, true), 3);   // 960 x 600
     EXPECT_EQ(DefaultWindowScale(800, 600, false), 2);
     EXPECT_EQ(DefaultWindowScale(320, 200, false), 1);
+}
+
+// The one-pass 4:3 rows: every screen row shows one row whole or blends two neighbours, rows go
+// down the picture in order, and each screen row lies at least half in the row it shows most of;
+// from scale 2 on (1.2 screen rows a row leave no room for it at scale 1) two blended rows
+// never follow each other and every row of the picture is shown whole at least once.
+TEST(WindowScale, MixedRowsAreSharp) {
+    for (int scale = 1; scale <= 6; ++scale) {
+        WindowView v = FitScreen(320 * scale, 240 * scale, false);
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        if (v.stepW == 0) continue; // 1,200 rows: nearest pixels alone are exact
+        std::vector<RowMix> rows(size_t(v.h));
+        MixRows(v, rows.data());
+        std::vector<int> whole(200, 0);
+        for (int r = 0; r < v.h; ++r) {
+            SCOPED_TRACE(r);
+            const RowMix& m = rows[size_t(r)];
+            ASSERT_GE(m.top, 0);
+            ASSERT_LT(m.top + (m.weight ? 1 : 0), 200);
+            ASSERT_GE(m.weight, 0);
+            ASSERT_LT(m.weight, 256);
+            double centre = (r + 0.5) * 200 / v.h; // in rows of the picture
+            int shown = m.weight < 128 ? m.top : m.top + 1;
+            EXPECT_LE(std::abs(centre - (shown + 0.5)), 0.5 + 0.5 * 200 / v.h);
+            if (r > 0) {
+                EXPECT_GE(m.top, rows[size_t(r) - 1].top);
+                if (scale >= 2) {
+                    EXPECT_FALSE(m.weight && rows[size_t(r) - 1].weight);
+                }
+            }
+            if (m.weight == 0) ++whole[size_t(m.top)];
+        }
+        for (int row = 0; row < 200 && scale >= 2; ++row)
+            EXPECT_GT(whole[size_t(row)], 0) << "row " << row;
+    }
 }
 
 } // namespace
