@@ -4,7 +4,8 @@ add_executable(face_bench
     ${CMAKE_CURRENT_LIST_DIR}/face_bench_setup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/draw_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_bench.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/scatter_compile_bench.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/scatter_compile_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scale_bench.cpp)
 target_include_directories(face_bench PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(face_bench PRIVATE EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 # SDL2 only for the baselines the native code is measured against.

@@ -342,6 +342,17 @@ const void* NativeCodeAddress(const NativeFace* face) {
     return face->code + (face->rows == 0 ? 0 : Rows(face)[face->rows - 1].code);
 }
 
+uint32_t NativeCodeBytes() {
+    uint32_t bytes = 0;
+    for (uint8_t* mapping = lastMapping; mapping != nullptr;) {
+        MappingHeader header;
+        std::memcpy(&header, mapping, sizeof header);
+        bytes += (header.size + 4095) & ~4095u;
+        mapping = header.previous;
+    }
+    return bytes;
+}
+
 void ReleaseNativeCode() {
     while (lastMapping != nullptr) {
         MappingHeader header;

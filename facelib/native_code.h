@@ -42,6 +42,10 @@ bool NativeAvxInUse();
 void SetNativeCodeEnabled(bool enabled);
 bool NativeCodeEnabled();
 
+// Bytes of memory the native code takes now: every mapping, in whole pages. Called by
+// benchmarks.
+uint32_t NativeCodeBytes();
+
 // Unmaps every routine made so far; each NativeFace handed out is invalid afterwards, so the
 // faces must be compiled again before the next frame. Called by tests and benchmarks that
 // compile faces again and again in one process.
