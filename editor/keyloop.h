@@ -9,7 +9,16 @@
 // Lock). Called by the key pass for every extended key.
 bool LockKeyActive(uint8_t mask);
 
-// One key pass. Called by RunKeyLoop; tests call it to drive single keys.
+// The parts of the key pass that the mouse (editor/mouse.h) does as the keys do them. Called by
+// the mouse's handling. ViewModeScan: one navigation scan code in view mode (Scroll Lock on).
+// PaintCursorCell: Space. MoveCursorMarker: the end of a pass, which moves the cursor marker when
+// the cursor left (oldCursorX, oldCursorY).
+void ViewModeScan(uint8_t scanCode);
+void PaintCursorCell();
+void MoveCursorMarker();
+
+// One key pass: it waits for a key or a mouse change and handles it. Called by RunKeyLoop; tests
+// call it to drive single keys.
 void KeyPass();
 
 // Runs key passes until Esc. Called by mobedit's main after EditorStartup; never returns.

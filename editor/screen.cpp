@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/mouse.h"
 #include "editor/slots.h"
 #include "facelib/display.h"
-#include "platform/console.h"
 #include "platform/code_locations.h"
+#include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
 namespace {
-
 
 constexpr uint8_t kGridColour = 20;
 constexpr uint8_t kFrameColour = 17;
@@ -209,4 +209,5 @@ void EditorStartup() {
     DrawPreviewFrame();
     ShowStatus();
     ShowSlotNumber();
+    StartEditorMouse();
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/mouse.h"
+
 // The platform's options, read by PlatformStartup.
 struct PlatformOptions {
     bool headless;
@@ -30,6 +32,7 @@ extern PlatformOptions Options;
 enum class HostTurn : uint8_t {
     KeyTest,    // the program looked for a waiting key (the show: once a frame)
     KeyWait,    // the program waits for a key and the buffer is empty
+    InputWait,  // the program waits for a key or a mouse change, and neither is there
     RandomDraw, // 1,024 random draws have been made since the last turn
     Console,    // console output
     File,       // a file operation
@@ -41,7 +44,8 @@ enum class HostTurn : uint8_t {
 // HostStart: after the options are read; false when there is no display (the caller reports).
 bool HostStart();
 // HostGiveTurn: the model's call at the moments above. For KeyWait it returns once a key or a
-// Ctrl-Break is in the buffer, or when neither the window nor the script can give one.
+// Ctrl-Break is in the buffer, or when neither the window nor the script can give one; for
+// InputWait also once the mouse changed (MouseChanged).
 void HostGiveTurn(HostTurn why);
 // HostStop: on every program end (Halt, RunError, Ctrl-Break): the last frame, the recording
 // and the --stats figures are finished here.
@@ -62,6 +66,26 @@ void KeyboardSetLocks(bool capsLock, bool scrollLock);
 // Ctrl-Break: puts the break's entry (0, 0) in the keyboard buffer and marks the break pending.
 void RaiseCtrlBreak();
 bool CtrlBreakPending();
+// The mouse (mouse.cpp), in the screen's pixels. Every host feeds it the same way: the window
+// from the real pointer, the key script from its mouse lines. The PC has a mouse unless a host
+// says otherwise (MouseSetInstalled).
+void MouseSetInstalled(bool installed);
+// The pointer moved to (x, y); values outside 0..319, 0..199 are taken to the screen's edge.
+void MouseMoveTo(int x, int y);
+// A button pressed or let go where the pointer is: counted, with that position. A press of a
+// button already down, or a release of one that is up, is ignored.
+void MouseButtonDown(MouseButton button);
+void MouseButtonUp(MouseButton button);
+// Wheel steps: positive down (towards the user), negative up; sideways: positive right.
+void MouseWheel(int steps);
+void MouseSidewaysWheel(int steps);
+// Whether the program reset the driver (it uses the mouse); whether the mouse changed since the
+// program last asked for its state (an InputWait returns then); whether the program has the
+// pointer shown (true also while it never reset the driver: the host then leaves the system's
+// pointer as it is).
+bool MouseInUse();
+bool MouseChanged();
+bool MousePointerShown();
 // The current mode, for the host to know whether the frame buffer or standard output is shown.
 bool GraphicsModeActive();
 // The DAC converted for display: entry k as 8-bit red, green, blue, (v * 255 + 31) / 63.
@@ -82,6 +106,8 @@ bool KeyboardEmpty();
 void ClearCtrlBreak();
 uint8_t KeyboardApplyCapsLock(uint8_t character);
 uint8_t ScanCodeForCharacter(uint8_t character);
+// The mouse as at power-on: installed, not in use, at (0, 0), nothing counted (the tests' reset).
+void MouseClear();
 // SIGINT as Ctrl-Break: the handler only sets a flag (installed by ConsoleStartup);
 // TakeInterruptSignal, at every host turn, raises the break.
 void CatchInterruptSignal();
@@ -112,6 +138,10 @@ bool ScriptTakeWait();
 // the program ends with exit code 1. The window host takes its keys from the window instead.
 bool ScriptServeKeyTest();
 bool ScriptServeKeyWait();
+// The same for a wait for a key or a mouse change (HostTurn::InputWait): lines until a key is in
+// the buffer or the mouse changed. Mouse lines are events only here: elsewhere they take effect
+// and the script goes on at once.
+bool ScriptServeInputWait();
 [[noreturn]] void ScriptEnded();
 
 // Screen files (screenfile.cpp): the 64,000 frame-buffer bytes followed by the 768 DAC bytes;

@@ -1,4 +1,5 @@
-// Headless host: no window, no pacing; keys come from the key script alone.
+// Headless host: no window, no pacing; keys and the mouse come from the key script
+// alone.
 #include "platform/host.h"
 
 bool HeadlessHostStart() {
@@ -10,6 +11,8 @@ void HeadlessHostTurn(HostTurn why) {
         if (KeyboardEmpty() && !ScriptServeKeyTest()) ScriptEnded();
     } else if (why == HostTurn::KeyWait) {
         if (KeyboardEmpty() && !ScriptServeKeyWait()) ScriptEnded();
+    } else if (why == HostTurn::InputWait) {
+        if (KeyboardEmpty() && !MouseChanged() && !ScriptServeInputWait()) ScriptEnded();
     }
 }
 

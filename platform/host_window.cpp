@@ -250,17 +250,18 @@ void WaitForEvents(int ms) {
     PumpEvents();
 }
 
-// The program waits for a key: the picture is presented, then the script (while it lasts) or
-// the window gives the key. Returns also after a while without one, so the model can look at
-// its signals; the model's key read calls again.
-void KeyWait() {
+// The program waits for a key (or, with mouseToo, a key or a mouse change): the picture is
+// presented, then the script (while it lasts) or the window gives it. Returns also after a while
+// without one, so the model can look at its signals; the model's wait calls again.
+void KeyWait(bool mouseToo) {
+    auto given = [mouseToo] { return !KeyboardEmpty() || (mouseToo && MouseChanged()); };
     uint64_t now = Now();
     if (!RefreshDue(now)) WaitForEvents(int((LastPresent + kRefresh - now) / 1000000) + 1);
     PumpEvents();
     Present(false);
-    if (!KeyboardEmpty()) return;
+    if (given()) return;
     // A used-up script hands over to the window's keys.
-    if (ScriptActive() && ScriptServeKeyWait()) return;
+    if (ScriptActive() && (mouseToo ? ScriptServeInputWait() : ScriptServeKeyWait())) return;
     WaitForEvents(kKeyWaitSliceMs);
     if (DisplayRedrawNeeded()) Present(false);
 }
@@ -295,7 +296,10 @@ void WindowHostTurn(HostTurn why) {
         if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
         break;
     case HostTurn::KeyWait:
-        KeyWait();
+        KeyWait(false);
+        break;
+    case HostTurn::InputWait:
+        KeyWait(true);
         break;
     case HostTurn::RandomDraw:
         Pace(kDrawBlock);
