@@ -21,5 +21,6 @@ void MoveCursorMarker();
 // call it to drive single keys.
 void KeyPass();
 
-// Runs key passes until Esc. Called by mobedit's main after EditorStartup; never returns.
+// Hands the platform the status text of each navigation mode, then runs key passes until Esc.
+// Called by mobedit's main after EditorStartup; never returns.
 [[noreturn]] void RunKeyLoop();

@@ -1,7 +1,7 @@
 // Mouse: the DOS mouse driver's services, and the host's feed of the pointer.
 #include "platform/mouse.h"
 
-#include "platform/host.h"
+#include "platform/model.h"
 
 namespace {
 

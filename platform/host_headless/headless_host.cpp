@@ -1,6 +1,7 @@
-// Headless host: no window, no pacing; keys and the mouse come from the key script
-// alone.
-#include "platform/host.h"
+// Headless host: keys and the mouse from the key script alone; nothing shown.
+#include "platform/host_headless/headless_host.h"
+
+#include "platform/host_png/screenshot_png.h"
 
 bool HeadlessHostStart() {
     return true;
@@ -17,3 +18,7 @@ void HeadlessHostTurn(HostTurn why) {
 }
 
 void HeadlessHostStop() {}
+
+bool HeadlessHostWriteScreenshot(const char* path) {
+    return WriteScreenshotPng(path);
+}
