@@ -1,5 +1,6 @@
 // mobedit: the face editor. The console first, then the face graphics unit, then the editor's
 // own start-up and its key loop, which ends the program on Esc.
+#include "editor/help.h"
 #include "editor/keyloop.h"
 #include "editor/screen.h"
 #include "facelib/display.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     ConsoleStartup();
     FaceGraphicsStartup();
     EditorStartup();
+    OfferEditorHelp();
     RunKeyLoop();
 }

@@ -105,6 +105,11 @@ void DacToRgb8(uint8_t rgb[768]);
 // The program's status text for the lock states as they are now, or nullptr when the program
 // set none (status.cpp); a host shows it where it fits (a window's title).
 const char* PlatformStatusText();
+// The program's help text (lines separated by '\n'), or nullptr when it set none (status.cpp).
+// A host that can show text over the picture shows it when the user asks (F1 in a window), in
+// the PC's 8 x 8 font and never in video memory, until the next key or click, which the program
+// does not get.
+const char* PlatformHelpText();
 // The key script (script.cpp): whether one is loaded and not used up; what a host does with it
 // when the program finds the buffer empty: for a key test, one step of a wait or the next lines;
 // for a key read, lines until a key is in the buffer (waits are skipped). False when the script
