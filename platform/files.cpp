@@ -44,10 +44,15 @@ void WakeupsOff() {
     WakeupsSet(0);
 }
 
-// A blocking call came back with EINTR: the host takes its turn, and the call is made again.
+// A blocking call came back with EINTR: the host takes its turn (a caught signal becomes a
+// Ctrl-Break, so does the window's Ctrl+Pause), and a Ctrl-Break ends the program as at a
+// console write; otherwise the caller makes the call again.
+// FIDELITY 35: DOS acted on Ctrl-Break only at console calls; here a file operation that waits
+// (on a FIFO with no one at the other end) is ended by it too, as nothing else could end it.
 void Interrupted() {
     WakeupsOff();
     HostGiveTurn(HostTurn::File);
+    if (CtrlBreakPending()) ConsoleCheckBreak();
     WakeupsOn();
 }
 

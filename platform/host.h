@@ -82,13 +82,17 @@ bool KeyboardEmpty();
 void ClearCtrlBreak();
 uint8_t KeyboardApplyCapsLock(uint8_t character);
 uint8_t ScanCodeForCharacter(uint8_t character);
-// SIGINT as Ctrl-Break: the handler only sets a flag (installed by ConsoleStartup);
-// TakeInterruptSignal, at every host turn, raises the break.
+// SIGINT, SIGTERM and SIGHUP as Ctrl-Break: the handler only sets a flag (installed by
+// PlatformStartup); TakeInterruptSignal, at every host turn, raises the break.
 void CatchInterruptSignal();
 void TakeInterruptSignal();
 // The console (console.cpp): the run-time error report drawn at the text cursor on the graphics
 // screen (by RunError); ConsoleFinish resets the terminal's colours and flushes (by Halt).
 void ConsoleDrawReport(const char* text);
+// The one end of a Ctrl-Break: when one is pending, the keyboard buffer is emptied, "^C" and a
+// line end are written and the program ends with exit code 255. Called by the console's key reads
+// and writes, and by the file calls that a wait on a FIFO broke.
+void ConsoleCheckBreak();
 void ConsoleFinish();
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
 // gives error 101); FilesAbandonCreated by Halt: removes the temporary files of creates never
