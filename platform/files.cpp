@@ -12,7 +12,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/host.h"
+#include "platform/model.h"
 #include "platform/safe_write.h"
 
 namespace {

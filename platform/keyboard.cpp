@@ -4,7 +4,7 @@
 #include <csignal>
 #include <initializer_list>
 
-#include "platform/host.h"
+#include "platform/model.h"
 
 namespace {
 
