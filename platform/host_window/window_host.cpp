@@ -158,12 +158,13 @@ bool ModifierOrLock(SDL_Scancode scancode) {
 // FIDELITY 55: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
 // has one, instead of reaching it as the extended key 59; a key script's "key F1" still types it.
 // While the help is shown, the next key (a modifier or lock alone aside) hides it and is not
-// passed on. True when the key was taken here.
+// passed on; Ctrl+Break hides it and breaks as ever. True when the key was taken here.
 bool HelpKey(const SDL_KeyboardEvent& key) {
     if (DisplayHelpShown()) {
         if (key.repeat || ModifierOrLock(key.keysym.scancode)) return true;
         DisplayShowHelp(nullptr);
-        return true;
+        WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
+        return pc.action != WindowKeyAction::Break;
     }
     const char* help = PlatformHelpText();
     if (key.keysym.scancode != SDL_SCANCODE_F1 || !help ||
