@@ -41,8 +41,8 @@ std::string Differences(const ScreenDump& got, const ScreenDump& want) {
         for (int x = 0; x < 320; x++)
             if (got.At(x, y) != want.At(x, y) && shown++ < 8)
                 report += "  (" + std::to_string(x) + ", " + std::to_string(y) + "): mouse " +
-                          std::to_string(got.At(x, y)) + ", keys " +
-                          std::to_string(want.At(x, y)) + "\n";
+                          std::to_string(got.At(x, y)) + ", keys " + std::to_string(want.At(x, y)) +
+                          "\n";
     if (std::memcmp(got.dac, want.dac, sizeof got.dac) != 0) report += "  the DAC differs\n";
     return report;
 }
@@ -88,8 +88,7 @@ TEST(MobeditMouse, LeftClicksPaintTheCellUnderThePointer) {
          CursorTo(3, 4) + "key Space Space Home PgUp Space\n", true},
         {"in palette and view mode too", kPen19 + "caps on\nscroll on\n", "click 52 7\n",
          "caps off\nscroll off\n" + CursorTo(10, 1) + "key Space\n", true},
-        {"a move without a button paints nothing", kPen19, "mouse 50 50\nmouse 60 60\n", "",
-         false},
+        {"a move without a button paints nothing", kPen19, "mouse 50 50\nmouse 60 60\n", "", false},
         {"press and release lines", kPen19, "mouse 100 100\npress\nrelease left\n",
          CursorTo(20, 20) + "key Space\n", true},
         {"after the view scrolled: the cell, not the image pixel",
@@ -97,8 +96,8 @@ TEST(MobeditMouse, LeftClicksPaintTheCellUnderThePointer) {
          CursorTo(1, 1) + "key Space\n", true},
         {"a 20 x 20 image: the cell one beyond it", kPen19 + "type x\ntype 20\nkey Enter\n",
          "click 102 2\n", CursorTo(20, 0) + "key Space\n", true},
-        {"a 20 x 20 image: cells the cursor keys cannot reach", kPen19 + "type y\ntype 20\nkey Enter\n",
-         "click 2 150\nclick 150 110\n", "", false},
+        {"a 20 x 20 image: cells the cursor keys cannot reach",
+         kPen19 + "type y\ntype 20\nkey Enter\n", "click 2 150\nclick 150 110\n", "", false},
     };
     for (const Case& c : cases) ExpectSameAsKeys(c);
 }
@@ -124,8 +123,8 @@ TEST(MobeditMouse, DragsPaintEveryCellOnTheWay) {
          "mouse 172 52\npress\nmouse 200 52\nmouse 172 57\nrelease\n",
          CursorTo(34, 10) + "key Space Right Space Down Space Left Space\n", true},
         {"starting outside the grid paints nothing", kPen19, "drag 200 20 20 20\n", "", false},
-        {"a right drag picks up and paints nothing", kPen19, "drag 2 2 50 2 right\n",
-         "type u\n", true},
+        {"a right drag picks up and paints nothing", kPen19, "drag 2 2 50 2 right\n", "type u\n",
+         true},
         {"keys between mouse lines keep their order", kPen19,
          "click 2 2\nkey Right Right\nclick 7 7\nkey Space\n",
          "key Space Right Right Home Right Down Space Space\n", true},
@@ -147,8 +146,7 @@ TEST(MobeditMouse, SwatchClicksAndRightClicksChooseThePen) {
          "type u\n", true},
         {"a right click elsewhere picks up its colour", painted, "click 100 100 right\n",
          CursorTo(17, 16) + "type u\n", true},
-        {"a right click off the grid does nothing", painted, "click 262 137 right\n", "",
-         false},
+        {"a right click off the grid does nothing", painted, "click 262 137 right\n", "", false},
     };
     for (const Case& c : cases) ExpectSameAsKeys(c);
 }
@@ -173,8 +171,7 @@ TEST(MobeditMouse, AClickDuringAPromptIsHandledAfterIt) {
     // The prompt reads keys only; the editor finds the click when it next looks at the mouse.
     ExpectSameAsKeys({"a click while a file name is typed", kPen19,
                       "type s\nclick 17 22\ntype face.fac\nkey Enter\n",
-                      "type s\ntype face.fac\nkey Enter\n" + CursorTo(3, 4) + "key Space\n",
-                      true});
+                      "type s\ntype face.fac\nkey Enter\n" + CursorTo(3, 4) + "key Space\n", true});
 }
 
 } // namespace

@@ -191,7 +191,7 @@ TEST_F(Mouse, ProgramsThatWaitOnlyForKeysPassMouseLinesAtOnce) {
         State state = Now();
         EXPECT_EQ(state.x, 7);
         EXPECT_EQ(state.y, 8);
-        EXPECT_EQ(state.buttons, 0); // the drag's release came too
+        EXPECT_EQ(state.buttons, 0);            // the drag's release came too
         EXPECT_EQ(Presses(MouseLeft).count, 2); // the click's and the drag's
     }
 }
