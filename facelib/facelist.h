@@ -31,5 +31,6 @@ struct FaceListName {
 uint16_t FaceListAtEnd(TextFile* list, bool* atEnd);
 
 // Rules 1 to 3: reads the next name and skips the rest of its line. Returns 0 or the file
-// system's error number. Called after FaceListAtEnd, by the same two callers.
+// system's error number. Called by LoadFaceList and by facetool's list check, after
+// FaceListAtEnd.
 uint16_t ReadFaceListName(TextFile* list, FaceListName* name);
