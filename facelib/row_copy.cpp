@@ -90,8 +90,8 @@ void CopyRows(uint8_t* target, const uint8_t* source, int width, int rows) {
 
 void CopyRect(uint8_t* target, const uint8_t* source, int32_t base, int width, int height) {
     if (width <= 0 || height <= 0 || base < 0 || base >= kPictureBytes) return;
-    // Rows that end inside the picture go through the fast copies; a row that passes its end
-    // is cut there, and no row after it starts inside the picture.
+    // FIDELITY 16: rows that end inside the picture go through the fast copies; a row that
+    // passes its end is cut there, and no row after it starts inside the picture.
     int32_t fullRows = 0;
     if (base + width <= kPictureBytes) fullRows = (kPictureBytes - base - width) / kRowBytes + 1;
     if (fullRows > height) fullRows = height;

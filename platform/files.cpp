@@ -60,6 +60,7 @@ bool FolderMissing(const char* name) {
     return stat(folder, &info) != 0 || !S_ISDIR(info.st_mode);
 }
 
+// FIDELITY 22: an error of the host that DOS has no number for gives 162, "general failure".
 uint16_t OpenError(int error, const char* name) {
     switch (error) {
     case ENOENT:
@@ -91,8 +92,8 @@ uint16_t ReadError(int error) {
     return DosGeneralFailure;
 }
 
-// A file whose write permission bits are all clear carries the DOS read-only attribute, even
-// for root, whom the kernel would let write it.
+// FIDELITY 3: a file whose write permission bits are all clear carries the DOS read-only
+// attribute, even for root, whom the kernel would let write it.
 bool MarkedReadOnly(const char* name) {
     struct stat info;
     return stat(name, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
@@ -117,6 +118,7 @@ uint16_t FileOpen(DosFile* file, const char* name) {
     file->created = false;
     file->temporaryName[0] = 0;
     CopyName(file->name, name);
+    // FIDELITY 2: an empty name is no file (the DOS file layer read the keyboard).
     if (file->name[0] == 0) return DosFileNotFound;
     if (MarkedReadOnly(file->name)) return DosAccessDenied;
     int handle = open(file->name, O_RDWR | O_CLOEXEC);
@@ -161,9 +163,9 @@ uint16_t FileCreate(DosFile* file, const char* name) {
         }
     if (!entry) return DosTooManyOpenFiles;
 
-    // The new bytes go to a temporary file beside the target (the file a link names, so that
-    // the link stays): a failed save never loses the file it would have replaced, which the
-    // DOS create emptied at once.
+    // FIDELITY 1: the new bytes go to a temporary file beside the target (the file a link
+    // names, so that the link stays): a failed save never loses the file it would have
+    // replaced, which the DOS create emptied at once.
     std::snprintf(entry->target, sizeof entry->target, "%s", file->name);
     if (exists && !realpath(file->name, entry->target))
         std::snprintf(entry->target, sizeof entry->target, "%s", file->name);
