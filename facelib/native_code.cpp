@@ -219,6 +219,3 @@ void ReleaseNativeCode() {
 void SetNativeCodeEnabled(bool on) {
     enabled = on;
 }
-bool NativeCodeEnabled() {
-    return enabled;
-}
