@@ -11,15 +11,11 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 
-
 uint8_t* CompiledTable[kMaxFaces];
 Actor ActorTable[kMaxFaces];
 int16_t DrawCount = 0;
 
 namespace {
-
-constexpr int32_t kRowBytes = 320;
-constexpr int32_t kPictureBytes = 64000;
 
 // FIDELITY 13: room for the largest face, 255 x 255 opaque pixels (65,025 records and the end
 // byte), so no face can overflow it; static, not on the stack (DOS built each routine in 20,002
@@ -52,7 +48,7 @@ void CompileFace(int f) {
             }
             ++displacement;
         }
-        displacement += kRowBytes - width;
+        displacement += kScreenWidth - width;
     }
     buildArea[length++] = kRoutineEnd;
     uint8_t* block =
@@ -67,15 +63,15 @@ void CompileFace(int f) {
 // every pass in bounds.
 bool InFrame(const Actor& actor, int32_t* base) {
     if (actor.face < 0 || actor.face >= FaceCount) return false;
-    *base = int32_t(actor.y) * kRowBytes + actor.x;
-    return *base >= 0 && *base < kPictureBytes;
+    *base = int32_t(actor.y) * kScreenWidth + actor.x;
+    return *base >= 0 && *base < kScreenBytes;
 }
 
 void DrawActor(const Actor& actor, int32_t base) {
     const FaceImage* face = FaceTable[actor.face];
     NativeRoutine native = nativeTable[actor.face];
-    int32_t last = base + (int32_t(face->height) - 1) * kRowBytes + face->width - 1;
-    if (native != nullptr && face->width > 0 && face->height > 0 && last < kPictureBytes) {
+    int32_t last = base + (int32_t(face->height) - 1) * kScreenWidth + face->width - 1;
+    if (native != nullptr && face->width > 0 && face->height > 0 && last < kScreenBytes) {
         native(WorkBuffer + base);
     } else {
         RunRecords(CompiledTable[actor.face], WorkBuffer, base);
@@ -103,7 +99,7 @@ void RunRecords(const uint8_t* routine, uint8_t* buffer, int32_t base) {
     while (routine[0] != kRoutineEnd) {
         int32_t target = base + int32_t(routine[2] | (routine[3] << 8));
         // FIDELITY 16: a store past the buffers' end is dropped.
-        if (target >= 0 && target < kPictureBytes) buffer[target] = routine[4];
+        if (target >= 0 && target < kScreenBytes) buffer[target] = routine[4];
         routine += kRecordBytes;
     }
 }

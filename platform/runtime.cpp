@@ -74,7 +74,7 @@ void Randomize() {
 }
 
 uint16_t Random(uint16_t n) {
-    if (++DrawsSinceTurn == 1024) {
+    if (++DrawsSinceTurn == kDrawsPerTurn) {
         DrawsSinceTurn = 0;
         HostGiveTurn(HostTurn::RandomDraw);
     }
