@@ -9,10 +9,10 @@
 // Lock). Called by the key pass for every extended key.
 bool LockKeyActive(uint8_t mask);
 
-// The parts of the key pass that the mouse (editor/mouse.h) does as the keys do them. Called by
-// the mouse's handling. ViewModeScan: one navigation scan code in view mode (Scroll Lock on).
-// PaintCursorCell: Space. MoveCursorMarker: the end of a pass, which moves the cursor marker when
-// the cursor left (oldCursorX, oldCursorY).
+// The parts of the key pass that the mouse does as the keys do them. ViewModeScan: one
+// navigation scan code in view mode (Scroll Lock on). PaintCursorCell: Space. MoveCursorMarker:
+// the end of a pass, which moves the cursor marker when the cursor left (oldCursorX, oldCursorY).
+// Called by the editor's mouse for every cell it moves to or paints and every wheel step.
 void ViewModeScan(uint8_t scanCode);
 void PaintCursorCell();
 void MoveCursorMarker();

@@ -20,13 +20,13 @@ constexpr uint16_t kMouseLeftDown = 1;  // bit 0 of the button state
 constexpr uint16_t kMouseRightDown = 2; // bit 1
 
 // Function 00h, reset and status: true when a mouse is installed. Clears the counts and the
-// wheel and hides the pointer. Called by a program once, before it uses the mouse (the editor's
-// start-up).
+// wheel and hides the pointer. A program calls it once, before it uses the mouse: called by
+// StartEditorMouse.
 bool MouseReset();
 
 // Functions 01h and 02h: show and hide the pointer. The driver keeps a counter, as DOS drivers
 // did: the pointer shows while it is 0; reset sets it to -1, hide lowers it, show raises it up to
-// 0. Called by the editor's start-up (show).
+// 0. Show: called by StartEditorMouse. Hide: no program here hides it again; called by tests.
 void MouseShowPointer();
 void MouseHidePointer();
 
