@@ -30,6 +30,15 @@ struct CreatedFile {
 };
 CreatedFile Created[kMaxCreated];
 
+// The file of the last operation, and the last text file opened, for the hint that follows a
+// run-time error report.
+char LastName[80];
+char LastTextName[80];
+
+void NoteName(const char* name) {
+    std::snprintf(LastName, sizeof LastName, "%s", name);
+}
+
 mode_t CreationMask() {
     static bool known;
     static mode_t mask;
@@ -117,6 +126,7 @@ uint16_t FileOpen(DosFile* file, const char* name) {
     file->created = false;
     file->temporaryName[0] = 0;
     CopyName(file->name, name);
+    NoteName(file->name);
     if (file->name[0] == 0) return DosFileNotFound;
     if (MarkedReadOnly(file->name)) return DosAccessDenied;
     int handle = open(file->name, O_RDWR | O_CLOEXEC);
@@ -131,6 +141,7 @@ uint16_t FileCreate(DosFile* file, const char* name) {
     file->created = false;
     file->temporaryName[0] = 0;
     CopyName(file->name, name);
+    NoteName(file->name);
     if (file->name[0] == 0) return DosFileNotFound;
 
     // A file a user could not write in place is not replaced behind their back.
@@ -199,6 +210,7 @@ uint16_t FileCreate(DosFile* file, const char* name) {
 
 uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
@@ -216,6 +228,7 @@ uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
 
 uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     uint32_t done = 0;
@@ -242,6 +255,7 @@ uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
 
 uint16_t FileClose(DosFile* file) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
@@ -264,11 +278,12 @@ uint16_t TextOpen(TextFile* file, const char* name) {
     file->handle = -1;
     file->length = file->position = 0;
     file->atEnd = false;
-    char cut[80];
-    CopyName(cut, name);
-    if (cut[0] == 0) return DosFileNotFound;
-    int handle = open(cut, O_RDONLY | O_CLOEXEC);
-    if (handle < 0) return OpenError(errno, cut);
+    CopyName(file->name, name);
+    NoteName(file->name);
+    std::memcpy(LastTextName, file->name, sizeof LastTextName);
+    if (file->name[0] == 0) return DosFileNotFound;
+    int handle = open(file->name, O_RDONLY | O_CLOEXEC);
+    if (handle < 0) return OpenError(errno, file->name);
     struct stat info;
     if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) { // DOS opens no folder as a file
         close(handle);
@@ -280,6 +295,7 @@ uint16_t TextOpen(TextFile* file, const char* name) {
 
 uint16_t TextPeekByte(TextFile* file, int* byte) {
     *byte = -1;
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     if (file->position >= file->length && !file->atEnd) {
         HostGiveTurn(HostTurn::File);
@@ -304,6 +320,7 @@ uint16_t TextGetByte(TextFile* file, int* byte) {
 
 uint16_t TextClose(TextFile* file) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
@@ -322,4 +339,12 @@ void FilesAbandonCreated() {
             close(entry.handle);
             ForgetCreated(&entry, true);
         }
+}
+
+const char* FilesLastName() {
+    return LastName;
+}
+
+const char* FilesLastTextName() {
+    return LastTextName;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/error_hints.h"
 #include "platform/model.h"
 #include "platform/testing.h"
 #include "platform/video.h"
@@ -28,6 +29,8 @@ void RunError(uint16_t code, uint32_t where) {
     if (GraphicsModeActive()) ConsoleDrawReport(report);
     ConsoleFinish();
     std::fputs(report, stdout);
+    std::fflush(stdout);
+    WriteErrorHint(code, where);
     Halt(uint8_t(code));
 }
 
