@@ -315,7 +315,7 @@ bool ScriptLoad(const char* path) {
     close(handle);
     Text[length] = 0;
     if (std::memchr(Text, 0, size_t(length))) {
-        std::fprintf(stderr, "%s:0: the key script holds a zero byte\n", path);
+        std::fprintf(stderr, "%s: the key script holds a zero byte\n", path);
         return false;
     }
     TextLength = length;
