@@ -61,6 +61,8 @@ const char* Cause(uint16_t code) {
         return "path not found: a folder in the name is missing";
     case DosTooManyOpenFiles:
         return "too many open files";
+    case DosFileExists:
+        return "file exists";
     case DosAccessDenied:
         return "access denied: the file is read-only or a folder";
     case DosDiskReadError:
