@@ -105,6 +105,40 @@ check_first_start() {
     return 0
 }
 
+# Each menu entry's command, run as a menu runs it (no terminal, the installed programs on the
+# PATH) on a private X server, opens its program's window; keys typed into the window until the
+# program ends (Esc for the editor, any key for the show) end it normally.
+check_menu_start() {
+    local prefix=$1
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+        set -u
+        prefix=$1 data=$2 out=$3
+        for program in tumblemob mobedit; do
+            command=$(sed -n "s/^Exec=//p" "$prefix/share/applications/org.tumblemob.$program.desktop")
+            PATH=$prefix/bin:$PATH XDG_DATA_HOME=$data setsid sh -c "$command" \
+                < /dev/null > "$out/$program.out" 2> "$out/$program.err" &
+            pid=$!
+            key=space
+            [ "$program" = mobedit ] && key=Escape
+            for _ in $(seq 300); do
+                kill -0 "$pid" 2> /dev/null || break
+                id=$(xdotool search --onlyvisible --name "^$program" 2> /dev/null | head -1)
+                [ -n "$id" ] && xdotool windowfocus --sync "$id" key "$key" 2> /dev/null
+                sleep 0.1
+            done
+            kill "$pid" 2> /dev/null
+            wait "$pid"
+            echo $? > "$out/$program.rc"
+        done' menu "$prefix" "$scratch/menu-data" "$scratch" || fail "xvfb-run"
+    for program in tumblemob mobedit; do
+        [ "$(cat "$scratch/$program.rc")" = 0 ] ||
+            fail "the menu entry of $program: exit $(cat "$scratch/$program.rc"): $(cat "$scratch/$program.err")"
+    done
+    grep -q "TUMBLEMOB" "$scratch/tumblemob.out" || fail "the menu's show did not sign off"
+    cmp "$scratch/menu-data/faces/faces.dat" "$prefix/share/faces/examples/faces.dat" ||
+        fail "the menu's show did not run in the copy of the examples"
+}
+
 case "$check" in
 manpages)
     for page in "$source"/dist/man/*.[0-9]; do
@@ -126,6 +160,7 @@ install)
     cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
     check_tree "$scratch/prefix"
     check_first_start "$scratch/prefix"
+    check_menu_start "$scratch/prefix"
     ;;
 deb)
     (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" \
