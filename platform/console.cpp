@@ -281,7 +281,9 @@ void TextMode(uint8_t mode) {
     TextAttr = StartAttr;
     CursorX = CursorY = 1;
     if (OutputIsTerminal) {
-        std::printf("\x1b[0m\x1b[2J\x1b[H");
+        // FIDELITY 46: the mode switch cleared the DOS screen; on a terminal, whose text is the
+        // user's own, the clear becomes a line break, so the sign-off follows what was there.
+        std::printf("\x1b[0m\r\n");
         EmittedAttr = -1;
         std::fflush(stdout);
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/error_hints.h"
 #include "platform/model.h"
 #include "platform/testing.h"
 #include "platform/video.h"
@@ -30,6 +31,8 @@ void RunError(uint16_t code, uint32_t where) {
     // FIDELITY 25: the report goes to standard output too, where the user reads it, since the
     // window closes at once at the end (Halt stops the host).
     std::fputs(report, stdout);
+    std::fflush(stdout);
+    WriteErrorHint(code, where);
     Halt(uint8_t(code));
 }
 

@@ -57,8 +57,12 @@ bool ScreenPointAt(const WindowView& view, int outX, int outY, int* x, int* y) {
 }
 
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels) {
+    return FittingWindowScale(3, usableW, usableH, squarePixels);
+}
+
+int FittingWindowScale(int requested, int usableW, int usableH, bool squarePixels) {
     int shownH = ShownHeight(squarePixels);
-    int scale = 3;
+    int scale = requested;
     // Leave room for the window's frame and title bar.
     while (scale > 1 && (kWidth * scale > usableW - 16 || shownH * scale > usableH - 48)) --scale;
     return scale;
