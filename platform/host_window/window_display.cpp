@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/host_window/window_help.h"
+#include "platform/host_help/help_overlay.h"
 #include "platform/host_window/window_record.h"
 #include "platform/host_window/window_scale.h"
 #include "platform/video.h"

@@ -1,5 +1,5 @@
-// Window help: the help box over the picture's true-colour pixels.
-#include "platform/host_window/window_help.h"
+// Help overlay: the help box over the picture's true-colour pixels.
+#include "platform/host_help/help_overlay.h"
 
 #include "platform/font.h"
 
