@@ -9,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/rescue.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
@@ -123,6 +124,8 @@ void CheckBreak() {
     PutCharacter(13);
     PutCharacter(10);
     FlushOutput();
+    // FIDELITY 32: the slots changed since they were saved are written before the end.
+    RescueWriteAll();
     Halt(255);
 }
 

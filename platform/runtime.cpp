@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/host.h"
+#include "platform/rescue.h"
 #include "platform/testing.h"
 #include "platform/video.h"
 
@@ -28,6 +29,8 @@ void RunError(uint16_t code, uint32_t where) {
     if (GraphicsModeActive()) ConsoleDrawReport(report);
     ConsoleFinish();
     std::fputs(report, stdout);
+    // FIDELITY 32: the user's unsaved work is written before the end.
+    RescueWriteAll();
     Halt(uint8_t(code));
 }
 

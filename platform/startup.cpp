@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/host.h"
+#include "platform/rescue.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
 #include "platform/video.h"
@@ -159,6 +160,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     HostStop();
     FilesStartup();
     FilesAbandonCreated();
+    RescueWriteOnEnd(false);
     SetHeapLimit(0);
     ScriptLoadText("", "script");
     KeyboardClear();
