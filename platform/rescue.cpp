@@ -2,6 +2,7 @@
 #include "platform/rescue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,9 @@ uint16_t WriteNewFile(const char* name, const uint8_t* bytes, uint32_t count) {
     std::snprintf(temporary, sizeof temporary, ".%s.XXXXXX", name);
     int handle = mkostemp(temporary, O_CLOEXEC);
     if (handle < 0) return DosAccessDenied;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(handle, 0666 & ~mask);
     uint32_t done = 0;
     bool failed = false;
     while (done < count && !failed) {
