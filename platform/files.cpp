@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/model.h"
 
 namespace {
 

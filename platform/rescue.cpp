@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/model.h"
 
 namespace {
 

@@ -33,7 +33,3 @@ const uint8_t* RescueHeld(int index, uint32_t* count);
 // of tests and fuzz targets (platform/testing.h), whose runs end abnormally all the time.
 // Called by that reset and by tests of the rescue itself.
 void RescueWriteOnEnd(bool on);
-
-// Writes every file held (once; a second call does nothing). Called by the platform on an
-// abnormal end: the console's Ctrl-Break end and RunError, before the program ends.
-void RescueWriteAll();
