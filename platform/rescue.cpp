@@ -1,13 +1,7 @@
 // Rescue: the files written on an abnormal end, each under a name that replaces nothing.
 #include "platform/rescue.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/files.h"
@@ -41,35 +35,16 @@ void NumberedName(const char* name, int number, char* out, size_t capacity) {
     std::snprintf(out, capacity, "%.*s-%d%s", stem, name, number, name + stem);
 }
 
-// A new file of that name with these bytes: DosFileExists when the name is taken. The bytes go
-// to a temporary file first, which is linked under the name only when all are on disk.
-// (Stand-in until the file services' FileCreateNew.)
-constexpr uint16_t DosFileExists = 80;
+// A new file of that name with these bytes, through the safe write of every created file (the
+// bytes are put in place only when all are on disk, and never over a file): DosFileExists when
+// the name is taken.
 uint16_t WriteNewFile(const char* name, const uint8_t* bytes, uint32_t count) {
-    char temporary[kNameCapacity + 16];
-    std::snprintf(temporary, sizeof temporary, ".%s.XXXXXX", name);
-    int handle = mkostemp(temporary, O_CLOEXEC);
-    if (handle < 0) return DosAccessDenied;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(handle, 0666 & ~mask);
-    uint32_t done = 0;
-    bool failed = false;
-    while (done < count && !failed) {
-        ssize_t put = write(handle, bytes + done, count - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) failed = true;
-        else done += uint32_t(put);
-    }
-    if (fsync(handle) != 0) failed = true;
-    if (close(handle) != 0) failed = true;
-    uint16_t result = DosOk;
-    if (failed)
-        result = DosDiskWriteError;
-    else if (linkat(AT_FDCWD, temporary, AT_FDCWD, name, 0) != 0)
-        result = errno == EEXIST ? DosFileExists : uint16_t(DosAccessDenied);
-    unlink(temporary);
-    return result;
+    DosFile file;
+    uint16_t result = FileCreateNew(&file, name);
+    if (result != DosOk) return result;
+    result = FileWrite(&file, bytes, count);
+    uint16_t closed = FileClose(&file);
+    return result != DosOk ? result : closed;
 }
 
 const char* ProgramName() {
