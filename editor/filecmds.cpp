@@ -2,9 +2,9 @@
 // palette, the width and height commands, and the file-name prompt, the prompt-area clear and
 // the failure messages that they share.
 //
-// FIDELITY 27: no failure of these commands ends the program (DOS ended it with the run-time
-// error report, and ten slots of unsaved work with it): each leaves the slot, the palette and
-// the files as they were and says on the prompt area what went wrong.
+// No failure of these commands ends the program (DOS ended it with the run-time error report,
+// and ten slots of unsaved work with it): each leaves the slot, the palette and the files as
+// they were and says on the prompt area what went wrong.
 #include "editor/filecmds.h"
 
 #include <cstdio>
@@ -74,8 +74,8 @@ uint16_t ReadFaceFile(uint8_t* bytes) {
     // A width or height of 0 or above 80 does not fit the slot (the grid, the preview and the
     // rotations expect 1..80, and a plane row holds 91 bytes): such a file is refused and the
     // slot kept, where the original took both sizes as they stood.
-    if (result == DosOk && (bytes[0] < 1 || bytes[0] > kLargestSize || bytes[1] < 1 ||
-                            bytes[1] > kLargestSize))
+    if (result == DosOk &&
+        (bytes[0] < 1 || bytes[0] > kLargestSize || bytes[1] < 1 || bytes[1] > kLargestSize))
         result = kNotAFace;
     if (result == DosOk) result = FileRead(&FaceFile, bytes + 2, uint32_t(bytes[0] * bytes[1]));
     uint16_t closed = FileClose(&FaceFile);
@@ -180,6 +180,7 @@ void SaveFace() {
         uint16_t closed = FileClose(&FaceFile);
         if (result == DosOk) result = closed;
     }
+    // FIDELITY 27: a failed Save carries on, where DOS ended the program and lost the slots.
     if (result != DosOk) {
         ShowFailure("Save", result);
         return;
@@ -244,6 +245,7 @@ void LoadEditorPalette() {
         uint16_t closed = FileClose(&PaletteFile);
         if (result == DosOk) result = closed;
     }
+    // FIDELITY 29: a short file (error 100 on DOS) leaves the palette too, and says so.
     if (result == DosOk) EditorPalette = loaded;
     SetPalette(EditorPalette);
     if (result == DosOk)

@@ -9,14 +9,13 @@
 #include "editor/undo.h"
 #include "editor/unsaved.h"
 #include "facelib/display.h"
-#include "platform/console.h"
 #include "platform/code_locations.h"
+#include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
 namespace {
-
 
 constexpr uint8_t kGridColour = 20;
 constexpr uint8_t kFrameColour = 17;

@@ -31,8 +31,8 @@ struct History {
 // histories fill).
 History Histories[kSlotCount];
 
-int PassSlot = -1;   // the slot noted by HistoryBeginPass
-bool PassMoved;      // this pass was an undo or a redo: it is no step of its own
+int PassSlot = -1; // the slot noted by HistoryBeginPass
+bool PassMoved;    // this pass was an undo or a redo: it is no step of its own
 
 SlotState& At(History& history, int index) {
     return history.states[(history.first + index) % kHistoryStates];
@@ -103,7 +103,7 @@ void HistoryEndPass() {
     SlotState& before = At(history, history.position);
     if (!PassMoved && !SameImage(before, slot)) {
         bool viewMoved = before.viewX != slot.viewX || before.viewY != slot.viewY;
-        history.count = history.position + 1; // the redo steps are gone
+        history.count = history.position + 1;  // the redo steps are gone
         if (history.count == kHistoryStates) { // full: the oldest step goes
             history.first = (history.first + 1) % kHistoryStates;
             history.count--;

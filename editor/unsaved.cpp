@@ -26,7 +26,8 @@ int SlotFaceBytes(int slot, uint8_t* bytes) {
     int sy = edit.sy > 80 ? 80 : edit.sy;
     bytes[0] = uint8_t(sx);
     bytes[1] = uint8_t(sy);
-    for (int r = 0; r < sy; r++) std::memcpy(bytes + 2 + r * sx, edit.plane + r * kPlaneStride, size_t(sx));
+    for (int r = 0; r < sy; r++)
+        std::memcpy(bytes + 2 + r * sx, edit.plane + r * kPlaneStride, size_t(sx));
     return 2 + sx * sy;
 }
 
@@ -38,6 +39,8 @@ void UnsavedStartup() {
     }
 }
 
+// FIDELITY 31: an abnormal end (Ctrl-Break, the window closed, SIGTERM, a run-time error) no
+// longer loses the slots that were not saved: the rescue writes them.
 void KeepUnsavedSlot(int slot) {
     uint8_t bytes[kLargestFaceFile];
     int count = SlotFaceBytes(slot, bytes);

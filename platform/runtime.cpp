@@ -29,7 +29,7 @@ void RunError(uint16_t code, uint32_t where) {
     if (GraphicsModeActive()) ConsoleDrawReport(report);
     ConsoleFinish();
     std::fputs(report, stdout);
-    // FIDELITY 32: the user's unsaved work is written before the end.
+    // FIDELITY 31: the user's unsaved work is written before the end.
     RescueWriteAll();
     Halt(uint8_t(code));
 }

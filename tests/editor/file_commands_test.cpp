@@ -225,7 +225,10 @@ TEST(FileCommands, SaveThatFailsKeepsTheOldFileAndTheEditorGoesOn) {
         {"read-only file", "old/face.fac", {}, "Save failed: error 005, access denied"},
         {"folder as name", "old", {}, "Save failed: error 005, access denied"},
         {"full disk", "small/face.fac", {}, "Save failed: error 101, disk write error"},
-        {"a device that takes nothing", "/dev/full", {}, "Save failed: error 101, disk write error"},
+        {"a device that takes nothing",
+         "/dev/full",
+         {},
+         "Save failed: error 101, disk write error"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -234,7 +237,8 @@ TEST(FileCommands, SaveThatFailsKeepsTheOldFileAndTheEditorGoesOn) {
         std::vector<uint8_t> old = FaceFile(10, 5, 3);
         fs::create_directory(dir + "/old");
         WriteFileBytes(dir + "/old/face.fac", old);
-        if (std::string(test.what) == "read-only file") chmod((dir + "/old/face.fac").c_str(), 0444);
+        if (std::string(test.what) == "read-only file")
+            chmod((dir + "/old/face.fac").c_str(), 0444);
         // A file system of 8 KiB holding the old face: the new one does not fit beside it.
         fs::create_directory(dir + "/small");
         bool mounted = false;
@@ -243,12 +247,12 @@ TEST(FileCommands, SaveThatFailsKeepsTheOldFileAndTheEditorGoesOn) {
             ASSERT_TRUE(mounted) << "cannot mount a small tmpfs: " << strerror(errno);
             WriteFileBytes(dir + "/small/face.fac", old);
         }
-        ProgramRun run = RunEditor(dir,
-                                   "caps on\nkey Down\ncaps off\nkey Space\n" +
-                                       Command("S", test.name) + "dump " + dumps +
-                                       "/message.dump\ntype a\ndump " + dumps + "/after.dump\n" +
-                                       Command("S", "good.fac") + "key Esc\n",
-                                   test.wrapper);
+        ProgramRun run =
+            RunEditor(dir,
+                      "caps on\nkey Down\ncaps off\nkey Space\n" + Command("S", test.name) +
+                          "dump " + dumps + "/message.dump\ntype a\ndump " + dumps +
+                          "/after.dump\n" + Command("S", "good.fac") + "key Esc\n",
+                      test.wrapper);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_EQ(run.out, "");
         ScreenDump message = ReadDump(dumps + "/message.dump");

@@ -38,8 +38,8 @@ TEST(Rescue, CtrlBreakWritesTheChangedSlotsUnderNewNames) {
     std::string script = kPaintTwoCells;
     // Slot 1: painted and saved. Slot 2: painted, then undone. Slot 3: painted after a save.
     // Slot 4: loaded, not changed. Slot 5: its width changed.
-    script += "type +\ncaps on\nkey Down\nkey Down\ncaps off\nkey Space\n" +
-              Command("S", "one.fac");
+    script +=
+        "type +\ncaps on\nkey Down\nkey Down\ncaps off\nkey Space\n" + Command("S", "one.fac");
     script += "type +\ncaps on\nkey Down\ncaps off\nkey Space\nkey Ctrl+Z\n";
     script += "type +\n" + Command("S", "three.fac") +
               "caps on\nkey Down\nkey Down\nkey Down\ncaps off\nkey Space\n";
@@ -53,10 +53,10 @@ TEST(Rescue, CtrlBreakWritesTheChangedSlotsUnderNewNames) {
     std::vector<uint8_t> narrow{3, 80};
     narrow.resize(2 + 3 * 80, 0);
     EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot5.rescued.fac"), narrow);
-    EXPECT_EQ(Listing(dir), (std::vector<std::string>{
-                                "mobedit-slot0.rescued-2.fac", "mobedit-slot0.rescued.fac",
-                                "mobedit-slot3.rescued.fac", "mobedit-slot5.rescued.fac",
-                                "one.fac", "three.fac"}));
+    EXPECT_EQ(Listing(dir),
+              (std::vector<std::string>{"mobedit-slot0.rescued-2.fac", "mobedit-slot0.rescued.fac",
+                                        "mobedit-slot3.rescued.fac", "mobedit-slot5.rescued.fac",
+                                        "one.fac", "three.fac"}));
     EXPECT_EQ(run.err, "mobedit: unsaved work written to mobedit-slot0.rescued-2.fac\n"
                        "mobedit: unsaved work written to mobedit-slot3.rescued.fac\n"
                        "mobedit: unsaved work written to mobedit-slot5.rescued.fac\n");

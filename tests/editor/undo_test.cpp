@@ -78,11 +78,21 @@ TEST(Undo, GivesBackEveryKindOfChangeAndRedoMakesItAgain) {
         std::string line; // a typed line for the command's prompt
     };
     const Change changes[] = {
-        {"paint", " ", ""},    {"mirror image", "H", ""},   {"mirror window", "h", ""},
-        {"flip image", "V", ""}, {"flip window", "v", ""}, {"rotate right", "]", ""},
-        {"rotate left", "[", ""}, {"rotate down", ".", ""}, {"rotate up", ",", ""},
-        {"erase image", "E", ""}, {"erase window", "e", ""}, {"paste", "p", ""},
-        {"load", "L", dir + "/in.fac"}, {"width", "X", "20"}, {"height", "y", "33"},
+        {"paint", " ", ""},
+        {"mirror image", "H", ""},
+        {"mirror window", "h", ""},
+        {"flip image", "V", ""},
+        {"flip window", "v", ""},
+        {"rotate right", "]", ""},
+        {"rotate left", "[", ""},
+        {"rotate down", ".", ""},
+        {"rotate up", ",", ""},
+        {"erase image", "E", ""},
+        {"erase window", "e", ""},
+        {"paste", "p", ""},
+        {"load", "L", dir + "/in.fac"},
+        {"width", "X", "20"},
+        {"height", "y", "33"},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);

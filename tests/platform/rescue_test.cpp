@@ -74,9 +74,8 @@ TEST_F(RescueEnd, ARunTimeErrorWritesEveryFileUnderANameThatReplacesNothing) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(ExitCodeOf([] { RunError(203, 0); }), 203);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "test: unsaved work written to work-3.fac\n"
-              "test: unsaved work written to noext-2\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "test: unsaved work written to work-3.fac\n"
+                                                      "test: unsaved work written to noext-2\n");
     EXPECT_EQ(ReadFileBytes(dir + "/work.fac"), std::vector<uint8_t>{9});
     EXPECT_EQ(ReadFileBytes(dir + "/work-2.fac"), std::vector<uint8_t>{8});
     EXPECT_EQ(ReadFileBytes(dir + "/work-3.fac"), std::vector<uint8_t>(one, one + 3));

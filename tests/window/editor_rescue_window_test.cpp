@@ -18,8 +18,8 @@ TEST_F(WindowTest, EditorEndedAbnormallyRescuesThePaintedSlot) {
         std::string dumps = MakeTempDir("mobedit-rescue-dumps");
         // Pen colour 1, paint cell (0, 0); the dump says the script is done and the editor waits
         // for the window's keys.
-        WriteTextFile(dumps + "/keys.txt", "caps on\nkey Down\ncaps off\nkey Space\ndump " +
-                                               dumps + "/painted.dump\n");
+        WriteTextFile(dumps + "/keys.txt",
+                      "caps on\nkey Down\ncaps off\nkey Space\ndump " + dumps + "/painted.dump\n");
         Start(MOBEDIT_PATH, {"--scale", "1", "--script", dumps + "/keys.txt"}, dir, "mobedit");
         ASSERT_TRUE(WaitUntil(
             [&] { return ReadFileBytes(dumps + "/painted.dump").size() == 64000 + 768; }, 10000));
