@@ -7,6 +7,7 @@
 // they were and says on the prompt area what went wrong.
 #include "editor/filecmds.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -149,9 +150,7 @@ void ShowPromptMessage(const char* text) {
         const char* rest = text + cut;
         while (*rest == ' ') rest++;
         GotoXY(1, 25);
-        ConsoleWrite(std::string_view(rest, std::strlen(rest) < size_t(kVisibleColumns)
-                                                ? std::strlen(rest)
-                                                : size_t(kVisibleColumns)));
+        ConsoleWrite(std::string_view(rest, std::min(std::strlen(rest), size_t(kVisibleColumns))));
     }
     MessageShown = true;
 }
