@@ -124,7 +124,8 @@ void ConsoleCheckBreak() {
     PutCharacter(13);
     PutCharacter(10);
     FlushOutput();
-    // FIDELITY 31: the slots changed since they were saved are written before the end.
+    // FIDELITY 31: the files the program handed to the rescue (its unsaved work) are written
+    // before the end.
     RescueWriteAll();
     Halt(255);
 }
