@@ -130,7 +130,7 @@ void StartEditorMouse() {
 }
 
 // FIDELITY 54: the mouse is an addition; everything it does is what keys would do.
-void HandleMouseChange() {
+bool HandleMouseChange() {
     int16_t x, y, pressX, pressY, releaseX, releaseY, rightX, rightY;
     uint16_t buttons = MouseGetState(&x, &y);
     uint16_t presses = MousePressInfo(MouseLeft, &pressX, &pressY);
@@ -138,6 +138,7 @@ void HandleMouseChange() {
     uint16_t rightPresses = MousePressInfo(MouseRight, &rightX, &rightY);
     int wheel = MouseTakeWheel();
     int sideways = MouseTakeSidewaysWheel();
+    bool acted = presses > 0 || rightPresses > 0 || Stroking || wheel != 0 || sideways != 0;
 
     // A stroke let go since the last change ends where the button was let go.
     if (Stroking && releases > 0) {
@@ -157,4 +158,5 @@ void HandleMouseChange() {
     ScrollSteps(wheel, false);
     ScrollSteps(sideways, true);
     DrawSwatchMarker();
+    return acted;
 }

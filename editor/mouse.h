@@ -18,5 +18,7 @@
 void StartEditorMouse();
 
 // Handles what the mouse did since the last call, then draws the swatch marker as every pass
-// does. Called by the key pass when its wait ends with a mouse change instead of a key.
-void HandleMouseChange();
+// does. True when it did what a key would (a button pressed, a stroke going on, the wheel
+// turned), false for a pointer that only moved. Called by the key pass when its wait ends with
+// a mouse change instead of a key; the pass is one step of the slot's history, as a key's.
+bool HandleMouseChange();

@@ -9,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/model.h"
+#include "platform/rescue.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
@@ -123,6 +124,9 @@ void ConsoleCheckBreak() {
     PutCharacter(13);
     PutCharacter(10);
     FlushOutput();
+    // FIDELITY 31: the files the program handed to the rescue (its unsaved work) are written
+    // before the end.
+    RescueWriteAll();
     Halt(255);
 }
 

@@ -40,16 +40,6 @@ constexpr Operation kOperations[] = {
     {ShowPaletteOpen, "reading the palette", true},
     {ShowPaletteRead, "reading the palette", true},
     {ShowPaletteClose, "reading the palette", true},
-    {SaveCreate, "saving a face", true},
-    {SaveSizesWrite, "saving a face", true},
-    {SaveRowWrite, "saving a face", true},
-    {SaveClose, "saving a face", true},
-    {LoadSizesRead, "loading a face", true},
-    {LoadRowRead, "loading a face", true},
-    {LoadClose, "loading a face", true},
-    {PaletteLoadRead, "loading a palette", true},
-    {PaletteLoadClose, "loading a palette", true},
-    {NumberInvalid, "reading a typed number", false},
     {SlotPlaneBlock, "taking a slot's plane from the heap", false},
 };
 

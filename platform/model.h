@@ -37,6 +37,10 @@ void ConsoleFinish();
 // reads and writes, and by the file calls that a wait on a FIFO broke.
 void ConsoleCheckBreak();
 
+// The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
+// nothing). By the console's Ctrl-Break end and by RunError, before the program ends.
+void RescueWriteAll();
+
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
 // gives error 101, and SIGPIPE; sets up the wake-ups of file calls that wait);
 // FilesAbandonCreated by Halt: removes the temporary files of creates never closed.

@@ -9,6 +9,7 @@
 
 #include "platform/error_hints.h"
 #include "platform/model.h"
+#include "platform/rescue.h"
 #include "platform/testing.h"
 #include "platform/video.h"
 
@@ -33,6 +34,8 @@ void RunError(uint16_t code, uint32_t where) {
     std::fputs(report, stdout);
     std::fflush(stdout);
     WriteErrorHint(code, where);
+    // FIDELITY 31: the user's unsaved work is written before the end.
+    RescueWriteAll();
     Halt(uint8_t(code));
 }
 

@@ -10,8 +10,9 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/model.h"
-#include "platform/version.h"
+#include "platform/rescue.h"
 #include "platform/runtime.h"
+#include "platform/version.h"
 #include "platform/testing.h"
 #include "platform/video.h"
 
@@ -192,6 +193,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     HostStopAll();
     FilesStartup();
     FilesAbandonCreated();
+    RescueWriteOnEnd(false);
     SetHeapLimit(0);
     ScriptLoadText("", "script");
     KeyboardClear();

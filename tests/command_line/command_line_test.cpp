@@ -151,32 +151,16 @@ TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
          "Runtime error 203 at 0010:0001.\r\n",
          "tumblemob: heap overflow: out of memory (error 203, taking a picture buffer from the "
          "heap)\n"},
-        {"the editor loads a face too short for its sizes",
-         MOBEDIT_PATH,
-         [](const std::string& dir) { WriteTextFile(dir + "/half.fac", "\x05"); },
-         "type L\ntype half.fac\nkey Enter\n",
-         {},
-         100,
-         "Runtime error 100 at 0030:0005.\r\n",
-         "mobedit: half.fac: disk read error: the file is too short (error 100, loading a "
-         "face)\n"},
-        {"the editor saves into a missing folder",
+        // The editor's commands carry on after a failure; what still ends it is the heap.
+        {"a heap too small for the editor's slots",
          MOBEDIT_PATH,
          [](const std::string&) {},
-         "type S\ntype nowhere/f.fac\nkey Enter\n",
-         {},
-         3,
-         "Runtime error 003 at 0030:0001.\r\n",
-         "mobedit: nowhere/f.fac: path not found: a folder in the name is missing (error 003, "
-         "saving a face)\n"},
-        {"the editor reads a width that is no number",
-         MOBEDIT_PATH,
-         [](const std::string&) {},
-         "type X\ntype wide\nkey Enter\n",
-         {},
-         106,
-         "Runtime error 106 at 0031:0001.\r\n",
-         "mobedit: invalid numeric format (error 106, reading a typed number)\n"},
+         "key Esc\n",
+         {"--heap-limit", "130000"},
+         203,
+         "Runtime error 203 at 0032:0001.\r\n",
+         "mobedit: heap overflow: out of memory (error 203, taking a slot's plane from the "
+         "heap)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
