@@ -13,12 +13,17 @@
 // size, so that all of them can be dropped), the face's row table, the code, then the pool,
 // 32-byte aligned. The mapping is written while writable and sealed read-and-execute before it
 // is ever run; the table is read-only from then on too.
+//
+// FIDELITY 17: the routines run as native x86-64 code derived from the records (or are
+// interpreted), instead of as 8086 code entered through interrupt vector 18h; the records keep
+// their exact bytes and heap blocks.
 #include "facelib/native_code.h"
 
 #include <cstring>
 
 #include "facelib/renderer.h"
 #include "platform/code_memory.h"
+#include "platform/video.h"
 
 // Behind the mapping's header: the records the code was made from, the code, and one RowEntry
 // per row of the routine.
@@ -40,8 +45,6 @@ constexpr uint32_t kHeaderBytes = 16;
 static_assert(sizeof(MappingHeader) <= kHeaderBytes);
 
 uint8_t* lastMapping = nullptr;
-
-constexpr uint32_t kRowBytes = 320;
 
 // Where a draw may enter the code for each row of the face.
 struct RowEntry {
@@ -213,7 +216,7 @@ uint32_t Displacement(const uint8_t* record) {
 
 // The rows of a routine: row r holds the records of displacement r * 320 .. r * 320 + 319.
 // A displacement fits 16 bits, so there are at most 205 rows.
-constexpr uint32_t kMaxRows = 0xFFFF / kRowBytes + 1;
+constexpr uint32_t kMaxRows = 0xFFFF / uint32_t(kScreenWidth) + 1;
 struct RowSpan {
     uint32_t first; // index of the row's first record
     uint32_t count; // records in the row
@@ -233,9 +236,9 @@ bool ScanRows(const uint8_t* routine) {
         uint32_t disp = Displacement(p);
         if (int64_t(disp) <= previous) return false;
         previous = disp;
-        uint32_t row = disp / kRowBytes;
+        uint32_t row = disp / uint32_t(kScreenWidth);
         while (rowCount <= row) {
-            spans[rowCount] = {index, 0, rowCount * kRowBytes};
+            spans[rowCount] = {index, 0, rowCount * uint32_t(kScreenWidth)};
             ++rowCount;
         }
         ++spans[row].count;
@@ -250,7 +253,7 @@ uint32_t Emit(const uint8_t* routine, uint8_t* code, uint32_t poolStart, RowEntr
     out = Emitter{};
     out.code = code;
     out.poolStart = poolStart;
-    uint8_t colours[kRowBytes];
+    uint8_t colours[uint32_t(kScreenWidth)];
     for (uint32_t r = rowCount; r-- > 0;) {
         if (table != nullptr) table[r] = {out.at, spans[r].end, spans[r].first * kRecordBytes};
         out.vectorKnown = 0;
@@ -325,7 +328,7 @@ void RunNative(const NativeFace* face, uint8_t* base, int32_t limit) {
     uint32_t rows = face->rows;
     if (rows == 0 || limit <= 0) return;
     const RowEntry* row = Rows(face);
-    uint32_t cut = uint32_t(limit) / kRowBytes; // rows above it lie wholly below limit
+    uint32_t cut = uint32_t(limit) / uint32_t(kScreenWidth); // rows above it lie wholly below limit
     if (cut >= rows) return Enter(face, rows - 1, base);
     if (row[cut].end <= uint32_t(limit)) return Enter(face, cut, base);
     if (cut > 0) Enter(face, cut - 1, base);
@@ -373,7 +376,4 @@ bool NativeAvxInUse() {
 
 void SetNativeCodeEnabled(bool on) {
     enabled = on;
-}
-bool NativeCodeEnabled() {
-    return enabled;
 }

@@ -38,9 +38,9 @@ const void* NativeCodeAddress(const NativeFace* face);
 void SetNativeAvxAllowed(bool allowed);
 bool NativeAvxInUse();
 
-// Turns native code off for the rest of the run (tests of the portable path), or back on.
+// Turns native code off for the rest of the run, or back on. Called by tests of the portable
+// path and by the benchmarks that measure it.
 void SetNativeCodeEnabled(bool enabled);
-bool NativeCodeEnabled();
 
 // Bytes of memory the native code takes now: every mapping, in whole pages. Called by
 // benchmarks.

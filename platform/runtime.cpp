@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/error_hints.h"
 #include "platform/model.h"
+#include "platform/rescue.h"
 #include "platform/testing.h"
 #include "platform/video.h"
 
@@ -27,7 +29,13 @@ void RunError(uint16_t code, uint32_t where) {
     // mode was active; on the graphics screen it is drawn at the text cursor.
     if (GraphicsModeActive()) ConsoleDrawReport(report);
     ConsoleFinish();
+    // FIDELITY 25: the report goes to standard output too, where the user reads it, since the
+    // window closes at once at the end (Halt stops the host).
     std::fputs(report, stdout);
+    std::fflush(stdout);
+    WriteErrorHint(code, where);
+    // FIDELITY 31: the user's unsaved work is written before the end.
+    RescueWriteAll();
     Halt(uint8_t(code));
 }
 
@@ -72,7 +80,7 @@ void Randomize() {
 }
 
 uint16_t Random(uint16_t n) {
-    if (++DrawsSinceTurn == 1024) {
+    if (++DrawsSinceTurn == kDrawsPerTurn) {
         DrawsSinceTurn = 0;
         HostGiveTurn(HostTurn::RandomDraw);
     }
@@ -82,12 +90,12 @@ uint16_t Random(uint16_t n) {
 }
 
 uint16_t RandomDrawsBeforeTurn() {
-    return uint16_t(1024 - DrawsSinceTurn);
+    return uint16_t(kDrawsPerTurn - DrawsSinceTurn);
 }
 
 void RandomCountDraws(uint16_t count) {
     DrawsSinceTurn = uint16_t(DrawsSinceTurn + count);
-    if (DrawsSinceTurn >= 1024) {
+    if (DrawsSinceTurn >= kDrawsPerTurn) {
         DrawsSinceTurn = 0;
         HostGiveTurn(HostTurn::RandomDraw);
     }

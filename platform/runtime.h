@@ -22,7 +22,8 @@ constexpr uint32_t CodeSite(uint16_t module, uint16_t site) {
 void IoCheck(uint16_t result, uint32_t where);
 
 // Ends the program with an exit code (the window closes, standard output is flushed).
-// Called by the editor on Esc and by the show after the sign-off.
+// Called by the editor on Esc, by the show after the sign-off, by the console after a
+// Ctrl-Break and by ScriptEnded.
 [[noreturn]] void Halt(uint8_t code);
 
 // DOS get time of day (interrupt 21h, function 2Ch).
@@ -47,6 +48,7 @@ uint16_t Random(uint16_t n);
 uint16_t RandomDrawsBeforeTurn();
 void RandomCountDraws(uint16_t count);
 
-// The seed itself (RandSeed). Called by tests and by ScatterNoise.
+// The seed itself (RandSeed). Called by tests and by ScatterNoise, and SetRandSeed by the
+// start-up for --seed.
 uint32_t GetRandSeed();
 void SetRandSeed(uint32_t seed);

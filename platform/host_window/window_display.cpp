@@ -3,10 +3,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/host_help/help_overlay.h"
 #include "platform/host_window/window_record.h"
 #include "platform/host_window/window_scale.h"
 #include "platform/video.h"
@@ -28,6 +30,7 @@ SDL_Texture* RowsTexture; // 320 x RowsH
 int RowsH;
 RowMix Mix[kMaxMixRows];
 bool MixInUse;
+bool UploadNeeded; // the texture in use does not hold the picture yet
 bool SquarePixels;
 WindowView View;
 bool LayoutDirty;
@@ -37,6 +40,9 @@ bool RedrawNeeded;
 uint8_t ShownPixels[kScreenBytes];
 uint8_t ShownRgb[768];
 bool HaveShown;
+
+const char* HelpText; // shown over the picture while not nullptr
+bool HelpChanged;     // the help was shown or hidden since the last upload
 
 bool RefusedDriver(const char* driver) {
     // These drivers draw into memory nobody sees: a window there is no window.
@@ -93,6 +99,8 @@ void Layout() {
         SDL_GetWindowSize(Window, &outW, &outH);
     View = FitScreen(outW, outH, SquarePixels);
     LayoutDirty = false;
+    // The layout may change which texture holds the picture, and its height.
+    UploadNeeded = true;
     MixInUse =
         View.stepW && View.w % kScreenWidth == 0 && View.h <= kMaxMixRows && MakeRowsTexture();
     if (MixInUse) {
@@ -112,10 +120,23 @@ void Layout() {
     if (View.stepW && !StepTexture) View.stepW = View.stepH = 0;
 }
 
-int DefaultScale(bool squarePixels) {
+SDL_Rect UsableBounds() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1024, 768};
-    return DefaultWindowScale(usable.w, usable.h, squarePixels);
+    return usable;
+}
+
+// --scale N takes the largest scale up to N whose window fits the screen's usable area, and
+// says so when that is less than N.
+int FittedScale(int requested, bool squarePixels) {
+    SDL_Rect usable = UsableBounds();
+    int scale = FittingWindowScale(requested, usable.w, usable.h, squarePixels);
+    if (scale < requested)
+        std::fprintf(stderr,
+                     "%s: --scale %d does not fit the screen's usable area (%d x %d); the window "
+                     "takes --scale %d\n",
+                     Options.programName, requested, usable.w, usable.h, scale);
+    return scale;
 }
 
 // Two colours mixed, weight 256ths of b: red and blue in one step, green in another.
@@ -135,6 +156,7 @@ void UploadPicture() {
                      uint32_t(ShownRgb[i * 3 + 1]) << 8 | ShownRgb[i * 3 + 2];
     static uint32_t picture[kScreenBytes];
     for (int i = 0; i < kScreenBytes; ++i) picture[i] = colours[ShownPixels[i]];
+    if (HelpText) DrawHelpOverlay(picture, kScreenWidth, HelpText);
     SDL_Texture* texture = MixInUse ? RowsTexture : ScreenTexture;
     int rows = MixInUse ? RowsH : kScreenHeight;
     void* texels;
@@ -153,6 +175,8 @@ void UploadPicture() {
             row[x] = Blend(top[x], below[x], uint32_t(mix.weight));
     }
     SDL_UnlockTexture(texture);
+    HelpChanged = false;
+    UploadNeeded = false;
 }
 
 } // namespace
@@ -171,7 +195,12 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
         return false;
     }
     SquarePixels = squarePixels;
-    if (scale <= 0) scale = DefaultScale(squarePixels);
+    if (scale <= 0) {
+        SDL_Rect usable = UsableBounds();
+        scale = DefaultWindowScale(usable.w, usable.h, squarePixels);
+    } else {
+        scale = FittedScale(scale, squarePixels);
+    }
     // OpenGL drawn by the CPU spends threads on every pixel of every present; SDL's own software
     // renderer draws the same picture straight into the window's shared-memory image (not
     // through OpenGL: the hint) for a fraction of that.
@@ -225,18 +254,17 @@ void DisplayPresent(uint64_t nowMs, bool force) {
     }
     bool changed = !HaveShown || std::memcmp(pixels, ShownPixels, kScreenBytes) != 0 ||
                    std::memcmp(rgb, ShownRgb, 768) != 0;
-    if (!changed && !RedrawNeeded && !force) return;
+    if (!changed && !HelpChanged && !RedrawNeeded && !force) return;
     if (!ScreenTexture && !MakeScreenTexture()) return;
-    // A new layout may change which texture holds the picture, and its height: upload again.
-    bool relaid = LayoutDirty;
     if (LayoutDirty) Layout();
     if (changed) {
         std::memcpy(ShownPixels, pixels, kScreenBytes);
         std::memcpy(ShownRgb, rgb, 768);
         HaveShown = true;
+        // The recording takes the picture itself, without the help over it.
         if (Recording()) RecordFrame(nowMs, ShownPixels, ShownRgb);
     }
-    if (changed || relaid) UploadPicture();
+    if (changed || HelpChanged || UploadNeeded) UploadPicture();
     SDL_SetRenderTarget(Renderer, nullptr);
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
@@ -276,6 +304,29 @@ void DisplayDeviceReset() {
     MixInUse = false;
     HaveShown = false;
     LayoutDirty = RedrawNeeded = true;
+}
+
+void DisplayShowHelp(const char* text) {
+    HelpText = text;
+    HelpChanged = true;
+}
+
+bool DisplayHelpShown() {
+    return HelpText != nullptr;
+}
+
+bool DisplayScreenPoint(int windowX, int windowY, int* x, int* y) {
+    if (LayoutDirty) Layout();
+    // Events count the window's points; the picture is laid out in the renderer's real pixels.
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(Window, &winW, &winH);
+    if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0 || winW <= 0 || winH <= 0) {
+        outW = winW;
+        outH = winH;
+    }
+    int outX = winW > 0 ? int(long(windowX) * outW / winW) : windowX;
+    int outY = winH > 0 ? int(long(windowY) * outH / winH) : windowY;
+    return ScreenPointAt(View, outX, outY, x, y);
 }
 
 void DisplayToggleFullScreen() {
