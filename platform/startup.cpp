@@ -29,6 +29,8 @@ void PrintHelp(const char* programName) {
         "  --aspect 4:3|square show pixels as a 4:3 monitor did (the default) or square\n"
         "  --stats             on exit, frames, seconds and frames per second on standard error\n"
         "  --record FILE.gif   record the window as an animated GIF\n"
+        "  --screenshots DIR   F12 saves screenshots in DIR (default: the pictures folder,\n"
+        "                      xdg-user-dir PICTURES, else ~/Pictures, else the current one)\n"
         "  --heap-limit BYTES  let the heap give at most BYTES in all\n"
         "  --help, --version   this text, the version\n"
         "\n"
@@ -96,6 +98,8 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
             Options.stats = true;
         } else if (!std::strcmp(name, "--script")) {
             Options.scriptPath = OptionValue(argc, argv, &i, value, name, programName);
+        } else if (!std::strcmp(name, "--screenshots")) {
+            Options.screenshotsPath = OptionValue(argc, argv, &i, value, name, programName);
         } else if (!std::strcmp(name, "--record")) {
             Options.recordPath = OptionValue(argc, argv, &i, value, name, programName);
         } else if (!std::strcmp(name, "--seed")) {

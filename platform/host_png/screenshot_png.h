@@ -1,8 +1,12 @@
 // PNG screenshots of the screen, shared by the window and headless hosts: the frame buffer as an
 // 8-bit indexed PNG with all 256 DAC entries in index order (in 8-bit colour) and a pHYs chunk
-// for the 4:3 aspect of the PC's monitor.
+// for the 4:3 aspect of the PC's monitor. The file is made in memory and written through the
+// platform's safe write (platform/safe_write.h).
 #pragma once
 
-// False (with a line on stderr) when the file cannot be written. Called by the hosts'
-// HostWriteScreenshot (the key script's "screenshot") and by the window's F12.
-bool WriteScreenshotPng(const char* path);
+#include "platform/safe_write.h"
+
+// 0 when written; EEXIST (with no message) when how is CreateNew and the name is taken; else the
+// errno of the failure, with a line on stderr. Called by the hosts' HostWriteScreenshot (the key
+// script's "screenshot", Replace) and by the window's F12 (CreateNew).
+int WriteScreenshotPng(const char* path, SafeWriteHow how);
