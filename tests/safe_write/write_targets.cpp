@@ -263,7 +263,7 @@ bool WaitUntilBlockedIn(pid_t pid, const std::vector<std::string>& functions) {
         std::string where;
         std::getline(in, where);
         for (const std::string& function : functions)
-            if (where == function) return true;
+            if (where.find(function) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }

@@ -62,6 +62,7 @@ bool MountTmpfs(const std::string& dir, const std::string& options);
 pid_t StartProgram(const std::string& exe, const std::vector<std::string>& args,
                    const std::string& workDir, const std::string& outPath);
 int WaitForExit(pid_t pid);
-// Waits until the process sleeps in one of the kernel functions named (its /proc wchan); false
+// Waits until the process sleeps in a kernel function whose name holds one of those given (its
+// /proc wchan); false
 // if it ended first.
 bool WaitUntilBlockedIn(pid_t pid, const std::vector<std::string>& functions);
