@@ -48,7 +48,8 @@ struct TextFile {
 };
 
 // Open an existing file as plain bytes with read and write access.
-// Called by facelib's face loader, the show's palette load and the editor's Load commands.
+// Called by facelib's face loader, the show's palette load, the editor's Load commands and
+// facetool's ReadFaceAsShow.
 [[nodiscard]] uint16_t FileOpen(DosFile* file, const char* name);
 
 // Create a file, or replace one that exists, through the safe write (safe_write.h): the new
@@ -64,7 +65,8 @@ struct TextFile {
 // Create a file that must not exist: like FileCreate, but FileClose puts it in place with a step
 // that never replaces anything, and gives 80 (DosFileExists) when the name exists by then (as a
 // link too, dangling or not), leaving nothing behind; the create itself gives 80 when the name
-// exists already. Called by the editor's rescue of its slots.
+// exists already. Made for the editor's rescue of its slots, which must never replace a file;
+// called by tests so far.
 [[nodiscard]] uint16_t FileCreateNew(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the

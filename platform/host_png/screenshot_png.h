@@ -7,6 +7,7 @@
 #include "platform/safe_write.h"
 
 // 0 when written; EEXIST (with no message) when how is CreateNew and the name is taken; else the
-// errno of the failure, with a line on stderr. Called by the hosts' HostWriteScreenshot (the key
-// script's "screenshot", Replace) and by the window's F12 (CreateNew).
+// errno of the failure, with a line on stderr. Called by WindowHostWriteScreenshot and
+// HeadlessHostWriteScreenshot for the key script's "screenshot" (Replace), and by
+// SaveWindowScreenshot for F12 (CreateNew).
 int WriteScreenshotPng(const char* path, SafeWriteHow how);

@@ -38,7 +38,7 @@ struct ProtectedLinks {
     }
 };
 
-uint16_t Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+uint16_t SaveOnce(const std::string& path, const std::vector<uint8_t>& bytes) {
     DosFile file;
     uint16_t result = FileCreate(&file, path.c_str());
     if (result != 0) return result;
@@ -99,13 +99,13 @@ TEST(ProtectedLinks, ALinkOfAnotherUserInAStickyFolderIsNotFollowed) {
     int status = 0;
     waitpid(planter, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Save(where.shared + "/face.fac", {1, 1, 5}), 5);
+    EXPECT_EQ(SaveOnce(where.shared + "/face.fac", {1, 1, 5}), 5);
     EXPECT_EQ(ReadFileBytes(where.victim).size(), 15u);
     // Root's own link in the same folder is followed, as the kernel would follow it.
     unlink((where.shared + "/face.fac").c_str());
     WriteTextFile(where.dir + "/mine.fac", "old");
     ASSERT_EQ(symlink("../mine.fac", (where.shared + "/own").c_str()), 0);
-    EXPECT_EQ(Save(where.shared + "/own", {1, 1, 5}), 0);
+    EXPECT_EQ(SaveOnce(where.shared + "/own", {1, 1, 5}), 0);
     EXPECT_EQ(ReadFileBytes(where.dir + "/mine.fac"), (std::vector<uint8_t>{1, 1, 5}));
 }
 
@@ -118,7 +118,7 @@ TEST(ProtectedLinks, ARacingSwapNeverReachesRootsFile) {
     std::string name = where.shared + "/face.fac";
     int saved = 0, refused = 0;
     for (int round = 0; round < 1000; ++round) {
-        uint16_t result = Save(name, {2, 1, 7, 7});
+        uint16_t result = SaveOnce(name, {2, 1, 7, 7});
         if (result == 0) {
             ++saved;
             // Root's new file now holds the name; it goes, so that the swapping goes on.
