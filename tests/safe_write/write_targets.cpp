@@ -165,9 +165,15 @@ void Unmount(TargetFolder* folder) {
 }
 
 std::string FileEntry(const std::vector<uint8_t>& bytes, mode_t mode) {
-    char prefix[32];
+    char prefix[64];
     std::snprintf(prefix, sizeof prefix, "file %04o:", unsigned(mode));
-    return prefix + std::string(bytes.begin(), bytes.end());
+    if (bytes.size() <= 64) return prefix + std::string(bytes.begin(), bytes.end());
+    // Longer files by their size and a hash, so that a failure stays readable.
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    std::snprintf(prefix + std::strlen(prefix), sizeof prefix - std::strlen(prefix),
+                  "%zu bytes, hash %016llx", bytes.size(), static_cast<unsigned long long>(hash));
+    return prefix;
 }
 
 Snapshot TakeSnapshot(const std::string& dir) {
