@@ -41,6 +41,7 @@ struct DosFile {
 
 struct TextFile {
     int handle; // -1 when closed
+    char name[80];
     uint8_t buffer[512];
     int length;
     int position;
@@ -65,8 +66,8 @@ struct TextFile {
 // Create a file that must not exist: like FileCreate, but FileClose puts it in place with a step
 // that never replaces anything, and gives 80 (DosFileExists) when the name exists by then (as a
 // link too, dangling or not), leaving nothing behind; the create itself gives 80 when the name
-// exists already. Made for the editor's rescue of its slots, which must never replace a file;
-// called by tests so far.
+// exists already. Called by WriteNewFile, the rescue's write of each changed slot, which
+// must never replace a file.
 [[nodiscard]] uint16_t FileCreateNew(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the

@@ -1,12 +1,15 @@
 // Every writer on every kind of target: the editor's Save, facetool's output, and the key
-// script's screenshot and screen dump. Each row checks the exit code, the bytes of the target
-// and of every other name in its folder, and that nothing else was left there.
+// script's screenshot and screen dump. Each row checks the result (the exit code; for Save,
+// which carries on, the error number it shows), the bytes of the target and of every other
+// name in its folder, and that nothing else was left there.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "tests/safe_write/write_targets.h"
 #include "tests/support/run_program.h"
 
@@ -43,11 +46,39 @@ std::string Inputs() {
     return dir;
 }
 
+// The text of row 24 of the screen, as the console draws it in colour 15.
+std::string PromptText(const ScreenDump& dump) {
+    std::string text;
+    for (int column = 0; column < 40; ++column) {
+        char shown = '?';
+        for (int c = 32; c < 127 && shown == '?'; ++c) {
+            bool same = true;
+            for (int y = 0; y < 8 && same; ++y)
+                for (int x = 0; x < 8 && same; ++x) {
+                    bool on = Font8x8[c * 8 + y] & (0x80 >> x);
+                    same = dump.At(column * 8 + x, 23 * 8 + y) == (on ? 15 : 0);
+                }
+            if (same) shown = char(c);
+        }
+        text += shown;
+    }
+    return text;
+}
+
+// The editor carries on after a failed Save, with "Save failed: error NNN, ..." on its prompt
+// area: NNN is the writer's result, 0 when the area is clear.
 int SaveFace(const std::string& dir, const std::string& leaf) {
-    std::string script = MakeTempDir("writer-script") + "/keys.txt";
-    WriteTextFile(script, "type L\ntype " + Inputs() + "/in.fac\nkey Enter\ntype S\ntype " + leaf +
-                              "\nkey Enter\nkey Esc\n");
-    return Run(MOBEDIT_PATH, {"--headless", "--script", script}, dir).exitCode;
+    std::string scripts = MakeTempDir("writer-script");
+    WriteTextFile(scripts + "/keys.txt",
+                  "type L\ntype " + Inputs() + "/in.fac\nkey Enter\ntype S\ntype " + leaf +
+                      "\nkey Enter\ndump " + scripts + "/after.dump\nkey Esc\n");
+    ProgramRun run = Run(MOBEDIT_PATH, {"--headless", "--script", scripts + "/keys.txt"}, dir);
+    ScreenDump after;
+    if (run.exitCode != 0 || !ReadScreenDump(scripts + "/after.dump", &after)) return -1;
+    std::string prompt = PromptText(after);
+    if (prompt == std::string(40, ' ')) return 0;
+    if (prompt.rfind("Save failed: error ", 0) != 0) return -2;
+    return std::atoi(prompt.c_str() + 19);
 }
 
 int ExportFace(const std::string& dir, const std::string& leaf) {
