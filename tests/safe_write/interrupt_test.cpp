@@ -48,6 +48,7 @@ TEST(Interrupt, AWaitOnAFifoEndsAsCtrlBreak) {
             std::string out = dir + ".out";
             pid_t pid = StartProgram(c.program, {"--headless", "--seed", "1", "--script", script},
                                      dir, out);
+            ASSERT_GT(pid, 0);
             ASSERT_TRUE(WaitUntilBlockedIn(pid, {"wait_for_partner", "pipe_read", "pipe_write"}))
                 << ReadFileBytes(out).size();
             kill(pid, signal);

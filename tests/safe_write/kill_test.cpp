@@ -65,6 +65,10 @@ Counts KillLoop(int signal, bool named, int runs, const std::string& inputs,
         dir = NewFolder(base);
         WriteFileBytes(dir + "/face.fac", old);
         pid_t pid = StartProgram(exe, args, dir, inputs + "/out.txt");
+        if (pid <= 0) { // never kill(-1, ...): that would reach every process
+            ADD_FAILURE() << "cannot start " << exe;
+            break;
+        }
         usleep(useconds_t(std::uniform_int_distribution<long long>(0, length)(random)));
         kill(pid, signal);
         WaitForExit(pid);

@@ -115,6 +115,7 @@ TEST(ProtectedLinks, ARacingSwapNeverReachesRootsFile) {
     PlatformStartHeadlessForTest(1);
     Shared where;
     pid_t swapper = AsNobody(Swap, where);
+    ASSERT_GT(swapper, 0);
     std::string name = where.shared + "/face.fac";
     int saved = 0, refused = 0;
     for (int round = 0; round < 1000; ++round) {
@@ -129,8 +130,10 @@ TEST(ProtectedLinks, ARacingSwapNeverReachesRootsFile) {
         }
         ASSERT_EQ(ReadFileBytes(where.victim).size(), 15u) << "round " << round;
     }
-    kill(swapper, SIGKILL);
-    waitpid(swapper, nullptr, 0);
+    if (swapper > 0) { // never kill(-1, ...)
+        kill(swapper, SIGKILL);
+        waitpid(swapper, nullptr, 0);
+    }
     struct stat info;
     ASSERT_EQ(stat(where.victim.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 0u);

@@ -259,6 +259,7 @@ int WaitForExit(pid_t pid) {
 }
 
 bool WaitUntilBlockedIn(pid_t pid, const std::vector<std::string>& functions) {
+    if (pid <= 0) return false;
     std::string path = "/proc/" + std::to_string(pid) + "/wchan";
     for (;;) {
         siginfo_t ended = {};
