@@ -3,8 +3,11 @@
 // which carries on, the error number it shows), the bytes of the target and of every other
 // name in its folder, and that nothing else was left there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,4 +158,65 @@ TEST(Writers, EveryWriterOnEveryKindOfTarget) {
                 Unmount(&folder);
             }
         }
+}
+
+// Sixteen facetool runs writing one output at once, each at its own scale: the file is always
+// exactly one run's output, every run succeeds, and nothing else is left in the folder.
+TEST(Writers, ConcurrentFacetoolRunsGiveOneWholeOutput) {
+    std::vector<std::vector<uint8_t>> outputs;
+    for (int scale = 1; scale <= 16; ++scale) {
+        std::string clean = MakeTempDir("concurrent-clean");
+        ASSERT_EQ(RunProgram(FACETOOL_PATH,
+                             {"export", Inputs() + "/in.fac", "--palette", Inputs() + "/x.col",
+                              "-o", "same.png", "--scale", std::to_string(scale)},
+                             clean)
+                      .exitCode,
+                  0);
+        outputs.push_back(ReadFileBytes(clean + "/same.png"));
+    }
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string dir = MakeTempDir("concurrent");
+        std::vector<pid_t> runs;
+        for (int scale = 1; scale <= 16; ++scale)
+            runs.push_back(
+                StartProgram(FACETOOL_PATH,
+                             {"export", Inputs() + "/in.fac", "--palette", Inputs() + "/x.col",
+                              "-o", "same.png", "--force", "--scale", std::to_string(scale)},
+                             dir, dir + ".out" + std::to_string(scale)));
+        for (pid_t run : runs) EXPECT_EQ(WaitForExit(run), 0);
+        std::vector<uint8_t> result = ReadFileBytes(dir + "/same.png");
+        bool one = false;
+        for (const std::vector<uint8_t>& output : outputs) one = one || result == output;
+        EXPECT_TRUE(one) << result.size() << " bytes";
+        EXPECT_EQ(TakeSnapshot(dir).size(), 1u);
+    }
+}
+
+// Standard output is an output too: text that a full device does not take is a failure.
+TEST(Writers, FacetoolFailsWhenStandardOutputIsFull) {
+    std::string dir = MakeTempDir("stdout-full");
+    std::string full = dir + "/full";
+    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    WriteTextFile(dir + "/faces.dat", "in.fac\r\n");
+    std::filesystem::copy(Inputs() + "/in.fac", dir + "/in.fac");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--help"}, 1},
+        {{"--version"}, 1},
+        {{"check", "faces.dat"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(WaitForExit(StartProgram(FACETOOL_PATH, c.args, dir, full)), c.code);
+    }
+    // Its message goes to standard error, which here is the full device too; with a pipe for
+    // standard error the message is seen.
+    ProgramRun run = RunProgram("/bin/sh", {"-c", "exec \"$0\" --help > full", FACETOOL_PATH}, dir);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("standard output could not be written whole"), std::string::npos)
+        << run.err;
 }
