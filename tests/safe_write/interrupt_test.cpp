@@ -62,3 +62,25 @@ TEST(Interrupt, AWaitOnAFifoEndsAsCtrlBreak) {
         }
     }
 }
+
+// A Ctrl-Break while Save waits on its FIFO ends through the one Ctrl-Break end, so the changed
+// slot is rescued as after any other Ctrl-Break, beside the FIFO, which stays a FIFO.
+TEST(Interrupt, ABreakDuringASaveThatWaitsStillRescuesTheSlot) {
+    std::string dir = MakeTempDir("fifo-rescue");
+    ASSERT_EQ(mkfifo((dir + "/pipe.fac").c_str(), 0644), 0);
+    std::string script = MakeTempDir("fifo-script") + "/keys.txt";
+    // A pen colour first (the palette mode), then a painted cell: the slot differs from its start.
+    WriteTextFile(script, "caps on\nkey Down\ncaps off\nkey Space\ntype S\ntype pipe.fac\nkey "
+                          "Enter\nkey Esc\n");
+    pid_t pid = StartProgram(MOBEDIT_PATH, {"--headless", "--script", script}, dir, dir + ".out");
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitUntilBlockedIn(pid, {"wait_for_partner"}));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(pid), 255);
+    Snapshot left = TakeSnapshot(dir);
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(left["pipe.fac"], "fifo");
+    std::vector<uint8_t> rescued = ReadFileBytes(dir + "/mobedit-slot0.rescued.fac");
+    ASSERT_EQ(rescued.size(), 6402u);
+    EXPECT_EQ(rescued[0], 80);
+}
