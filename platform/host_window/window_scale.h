@@ -46,5 +46,5 @@ bool ScreenPointAt(const WindowView& view, int outX, int outY, int* x, int* y);
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels);
 
 // The largest whole number up to requested whose window, with room for its frame and title
-// bar, fits in the usable desktop area; at least 1. Called by the display for --scale N.
+// bar, fits in the usable desktop area; at least 1. Called by the window display for --scale N.
 int FittingWindowScale(int requested, int usableW, int usableH, bool squarePixels);
