@@ -24,18 +24,13 @@ class WindowTest : public ::testing::Test {
     }
 
     // A window manager, for what only a window manager does (full screen); false when none is
-    // installed.
+    // installed. It is ready once it runs its start-up command: it announces itself on the root
+    // window well before that, and a window mapped in between is never managed nor shown.
     bool StartWindowManager() {
-        if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xprop", X_OK) != 0)
-            return false;
-        windowManager = StartProgram("/usr/bin/openbox", {}, MakeTempDir("openbox"));
-        return WaitUntil(
-            [] {
-                ProgramRun run =
-                    RunProgram("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, "");
-                return run.out.find("window id") != std::string::npos;
-            },
-            10000);
+        if (access("/usr/bin/openbox", X_OK) != 0) return false;
+        std::string dir = MakeTempDir("openbox");
+        windowManager = StartProgram("/usr/bin/openbox", {"--startup", "touch ready"}, dir);
+        return WaitUntil([&] { return FileExists(dir + "/ready"); }, 60000);
     }
 
     // Starts exe in a window and waits until it can take keys.
