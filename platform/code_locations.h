@@ -12,7 +12,7 @@
 struct CodeLocation {
     uint16_t module;
     uint16_t site;
-    const char* what; // for the README's table and the test
+    const char* what; // as the README's table names it
 };
 
 constexpr uint32_t LocationCode(CodeLocation location) {
@@ -34,35 +34,35 @@ constexpr CodeLocation BackBufferBlock{DisplayModule, 0x0002, "BackBuffer"};
 
 // The face loader (facelib/faces.cpp).
 constexpr CodeLocation FaceFileOpen{FaceLoaderModule, 0x0001, "open a face file"};
-constexpr CodeLocation FaceRecordBlock{FaceLoaderModule, 0x0002, "its record"};
-constexpr CodeLocation FaceWidthRead{FaceLoaderModule, 0x0003, "width"};
-constexpr CodeLocation FaceHeightRead{FaceLoaderModule, 0x0004, "height"};
-constexpr CodeLocation FacePixelBlock{FaceLoaderModule, 0x0005, "pixel block"};
-constexpr CodeLocation FacePixelsRead{FaceLoaderModule, 0x0006, "pixels"};
-constexpr CodeLocation FaceFileClose{FaceLoaderModule, 0x0007, "close"};
-constexpr CodeLocation FaceListOpen{FaceLoaderModule, 0x0008, "open the list"};
-constexpr CodeLocation FaceListEndTest{FaceLoaderModule, 0x0009, "end of list test"};
-constexpr CodeLocation FaceListNameRead{FaceLoaderModule, 0x000A, "read a name"};
-constexpr CodeLocation FaceListClose{FaceLoaderModule, 0x000B, "close the list"};
+constexpr CodeLocation FaceRecordBlock{FaceLoaderModule, 0x0002, "a face's record"};
+constexpr CodeLocation FaceWidthRead{FaceLoaderModule, 0x0003, "read a face's width"};
+constexpr CodeLocation FaceHeightRead{FaceLoaderModule, 0x0004, "read a face's height"};
+constexpr CodeLocation FacePixelBlock{FaceLoaderModule, 0x0005, "a face's pixel block"};
+constexpr CodeLocation FacePixelsRead{FaceLoaderModule, 0x0006, "read a face's pixels"};
+constexpr CodeLocation FaceFileClose{FaceLoaderModule, 0x0007, "close a face file"};
+constexpr CodeLocation FaceListOpen{FaceLoaderModule, 0x0008, "open the face list"};
+constexpr CodeLocation FaceListEndTest{FaceLoaderModule, 0x0009, "the face list's end test"};
+constexpr CodeLocation FaceListNameRead{FaceLoaderModule, 0x000A, "read a name of the list"};
+constexpr CodeLocation FaceListClose{FaceLoaderModule, 0x000B, "close the face list"};
 
 // The compiler (facelib/renderer.cpp).
 constexpr CodeLocation RoutineBlock{CompilerModule, 0x0001, "a routine's block"};
 
 // The show (show/show.cpp): the palette x.col.
 constexpr CodeLocation ShowPaletteOpen{ShowModule, 0x0001, "open x.col"};
-constexpr CodeLocation ShowPaletteRead{ShowModule, 0x0002, "read it"};
-constexpr CodeLocation ShowPaletteClose{ShowModule, 0x0003, "close it"};
+constexpr CodeLocation ShowPaletteRead{ShowModule, 0x0002, "read x.col"};
+constexpr CodeLocation ShowPaletteClose{ShowModule, 0x0003, "close x.col"};
 
 // The editor's file commands (editor/filecmds.cpp).
-constexpr CodeLocation SaveCreate{FileCommandsModule, 0x0001, "create the face file"};
-constexpr CodeLocation SaveSizesWrite{FileCommandsModule, 0x0002, "write its sizes"};
-constexpr CodeLocation SaveRowWrite{FileCommandsModule, 0x0003, "a row"};
-constexpr CodeLocation SaveClose{FileCommandsModule, 0x0004, "close it"};
-constexpr CodeLocation LoadSizesRead{FileCommandsModule, 0x0005, "read the sizes of a loaded face"};
-constexpr CodeLocation LoadRowRead{FileCommandsModule, 0x0006, "a row"};
-constexpr CodeLocation LoadClose{FileCommandsModule, 0x0007, "close it"};
-constexpr CodeLocation PaletteLoadRead{FileCommandsModule, 0x0008, "read a palette file"};
-constexpr CodeLocation PaletteLoadClose{FileCommandsModule, 0x0009, "close it"};
+constexpr CodeLocation SaveCreate{FileCommandsModule, 0x0001, "Save: create the face file"};
+constexpr CodeLocation SaveSizesWrite{FileCommandsModule, 0x0002, "Save: write the sizes"};
+constexpr CodeLocation SaveRowWrite{FileCommandsModule, 0x0003, "Save: write a row"};
+constexpr CodeLocation SaveClose{FileCommandsModule, 0x0004, "Save: close the face file"};
+constexpr CodeLocation LoadSizesRead{FileCommandsModule, 0x0005, "Load: read the sizes"};
+constexpr CodeLocation LoadRowRead{FileCommandsModule, 0x0006, "Load: read a row"};
+constexpr CodeLocation LoadClose{FileCommandsModule, 0x0007, "Load: close the face file"};
+constexpr CodeLocation PaletteLoadRead{FileCommandsModule, 0x0008, "Palette Load: read the file"};
+constexpr CodeLocation PaletteLoadClose{FileCommandsModule, 0x0009, "Palette Load: close the file"};
 
 // The editor's number input (editor/number_input.cpp).
 constexpr CodeLocation NumberInvalid{NumberInputModule, 0x0001, "an invalid number"};
