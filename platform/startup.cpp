@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/code_memory.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/model.h"
-#include "platform/version.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
+#include "platform/version.h"
 #include "platform/video.h"
 
 PlatformOptions Options;
@@ -169,6 +170,12 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     BiosSetMode(kModeText);
     ConsoleStartup();
     HostStartAll();
+}
+
+void ResetPcForTest(uint32_t seed) {
+    CodeMemoryReleaseAll();
+    HeapReleaseAllForTest();
+    PlatformStartHeadlessForTest(seed);
 }
 
 bool UseScriptText(const char* text) {
