@@ -4,11 +4,14 @@
 #include "editor/keyloop.h"
 
 #include "editor/filecmds.h"
+#include "editor/mouse.h"
 #include "editor/screen.h"
 #include "editor/slots.h"
 #include "editor/transform.h"
+#include "editor/undo.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 
@@ -26,6 +29,8 @@ constexpr uint8_t kScanEnd = 79;
 constexpr uint8_t kKeyExtended = 0;
 constexpr uint8_t kKeySpace = 32;
 constexpr uint8_t kKeyEsc = 27;
+constexpr uint8_t kKeyUndo = 26; // Ctrl+Z
+constexpr uint8_t kKeyRedo = 25; // Ctrl+Y
 
 constexpr int kLastCell = kGridCells - 1; // 35
 constexpr int kViewSpan = kGridCells - 1; // sizes above this many leave room to scroll
@@ -82,9 +87,9 @@ uint8_t ClampView(uint8_t view, uint8_t size) {
 
 // Scroll Lock on (Caps Lock off): the arrows scroll the current slot's view. The offsets are
 // 8-bit and wrap, so Left at 0 lands on the far end; every key here repaints the whole grid.
-void ViewModeKey() {
+void ViewModeKey(uint8_t scanCode) {
     EditSlot& slot = Slots[CurrentSlot];
-    switch (ReadKey()) {
+    switch (scanCode) {
     case kScanRight:
         slot.viewX = uint8_t(slot.viewX + 1);
         break;
@@ -173,7 +178,7 @@ void HandleExtendedKey() {
     if (LockKeyActive(kFlagCapsLock)) {
         PaletteModeKey();
     } else if (LockKeyActive(kFlagScrollLock)) {
-        ViewModeKey();
+        ViewModeKey(ReadKey());
     } else {
         CursorModeKey();
     }
@@ -254,6 +259,10 @@ void RunCommand(uint8_t key) {
         CopyWindow();
     } else if (key == 'p') {
         PasteWindow();
+    } else if (key == kKeyUndo) { // FIDELITY 30: undo and redo are additions
+        UndoChange();
+    } else if (key == kKeyRedo) {
+        RedoChange();
     }
 }
 
@@ -268,16 +277,36 @@ void FollowCursor() {
 
 } // namespace
 
+void ViewModeScan(uint8_t scanCode) {
+    ViewModeKey(scanCode);
+}
+
+void PaintCursorCell() {
+    Paint();
+}
+
+void MoveCursorMarker() {
+    FollowCursor();
+}
+
 bool LockKeyActive(uint8_t mask) {
     return (BiosKeyboardFlags() & mask) == mask;
 }
 
 void KeyPass() {
+    HistoryBeginPass();
     oldCursorX = cursorX;
     oldCursorY = cursorY;
     FillColourBox();
 
+    // FIDELITY 54: the pass waits for a key or a mouse change (editor/mouse.cpp).
+    if (!MouseWaitForKeyOrChange()) {
+        if (HandleMouseChange()) ClearPromptMessage();
+        HistoryEndPass();
+        return;
+    }
     uint8_t key = ReadKey();
+    ClearPromptMessage();
     if (key == kKeyExtended) HandleExtendedKey();
 
     if (UpperCase(key) == 'U') {
@@ -288,6 +317,7 @@ void KeyPass() {
     if (key == kKeySpace) Paint();
     RunCommand(key);
     FollowCursor();
+    HistoryEndPass();
 
     if (key == kKeyEsc) {
         TextMode(LastMode());

@@ -9,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/model.h"
+#include "platform/rescue.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
@@ -110,8 +111,10 @@ void FlushOutput() {
     if (!GraphicsModeActive()) std::fflush(stdout);
 }
 
-// Ctrl-Break, acted on by key reads and console writes.
-void CheckBreak() {
+} // namespace
+
+// Ctrl-Break, acted on by key reads and console writes (and file calls that wait).
+void ConsoleCheckBreak() {
     TakeInterruptSignal();
     if (!CtrlBreakPending()) return;
     KeyboardClear();
@@ -121,8 +124,13 @@ void CheckBreak() {
     PutCharacter(13);
     PutCharacter(10);
     FlushOutput();
+    // FIDELITY 31: the files the program handed to the rescue (its unsaved work) are written
+    // before the end.
+    RescueWriteAll();
     Halt(255);
 }
+
+namespace {
 
 void PutBytes(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) PutCharacter(uint8_t(text[i]));
@@ -132,7 +140,7 @@ void WriteBytes(const char* text, size_t length) {
     HostGiveTurn(HostTurn::Console);
     PutBytes(text, length);
     FlushOutput();
-    CheckBreak();
+    ConsoleCheckBreak();
 }
 
 void EchoCharacter(uint8_t character) {
@@ -269,7 +277,7 @@ void ConsoleWriteLn(std::string_view text) {
     PutBytes(text.data(), text.size());
     PutBytes("\r\n", 2);
     FlushOutput();
-    CheckBreak();
+    ConsoleCheckBreak();
 }
 
 void TextMode(uint8_t mode) {
@@ -277,7 +285,9 @@ void TextMode(uint8_t mode) {
     TextAttr = StartAttr;
     CursorX = CursorY = 1;
     if (OutputIsTerminal) {
-        std::printf("\x1b[0m\x1b[2J\x1b[H");
+        // FIDELITY 46: the mode switch cleared the DOS screen; on a terminal, whose text is the
+        // user's own, the clear becomes a line break, so the sign-off follows what was there.
+        std::printf("\x1b[0m\r\n");
         EmittedAttr = -1;
         std::fflush(stdout);
     }
@@ -288,14 +298,14 @@ uint8_t LastMode() {
 }
 
 uint8_t ReadKey() {
-    CheckBreak();
+    ConsoleCheckBreak();
     if (PendingScanCode != 0) {
         uint8_t scanCode = PendingScanCode;
         PendingScanCode = 0;
         return scanCode;
     }
     uint16_t key = BiosReadKey();
-    CheckBreak();
+    ConsoleCheckBreak();
     uint8_t character = uint8_t(key & 0xFF);
     if (character == 0) PendingScanCode = uint8_t(key >> 8);
     return character;

@@ -20,8 +20,11 @@ void HostStopAll();
 // reset; the break acted on.
 void KeyboardClear();
 void ClearCtrlBreak();
-// SIGINT as Ctrl-Break: the handler only sets a flag (installed by PlatformStartup);
-// TakeInterruptSignal, at every host turn, raises the break.
+// The mouse as at power-on: installed, not in use, at (0, 0), nothing counted (the tests'
+// reset, mouse.cpp).
+void MouseClear();
+// SIGINT, SIGTERM and SIGHUP as Ctrl-Break: the handler only sets a flag (installed by
+// PlatformStartup); TakeInterruptSignal, at every host turn, raises the break.
 void CatchInterruptSignal();
 void TakeInterruptSignal();
 
@@ -29,12 +32,24 @@ void TakeInterruptSignal();
 // screen (by RunError); ConsoleFinish resets the terminal's colours and flushes (by Halt).
 void ConsoleDrawReport(const char* text);
 void ConsoleFinish();
+// The one end of a Ctrl-Break: when one is pending, the keyboard buffer is emptied, "^C" and a
+// line end are written and the program ends with exit code 255. Called by the console's key
+// reads and writes, and by the file layer's calls that a wait on a FIFO broke.
+void ConsoleCheckBreak();
+
+// The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
+// nothing). By the console's Ctrl-Break end and by RunError, before the program ends.
+void RescueWriteAll();
 
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
-// gives error 101); FilesAbandonCreated by Halt: removes the temporary files of creates never
-// closed.
+// gives error 101, and SIGPIPE; sets up the wake-ups of file calls that wait);
+// FilesAbandonCreated by Halt: removes the temporary files of creates never closed.
 void FilesStartup();
 void FilesAbandonCreated();
+// The name of the file of the last file operation (as given, cut to 79 characters), and of the
+// last text file opened; empty before any. By the hint after a run-time error report.
+const char* FilesLastName();
+const char* FilesLastTextName();
 
 // The key script (script.cpp). ScriptLoad parses the whole file before the program starts and
 // reports a bad line on stderr ("FILE:LINE: problem"); false then. ScriptAdvance runs lines in

@@ -3,10 +3,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/host_help/help_overlay.h"
 #include "platform/host_window/window_record.h"
 #include "platform/host_window/window_scale.h"
 #include "platform/video.h"
@@ -27,6 +29,9 @@ bool RedrawNeeded;
 uint8_t ShownPixels[kScreenBytes];
 uint8_t ShownRgb[768];
 bool HaveShown;
+
+const char* HelpText; // shown over the picture while not nullptr
+bool HelpChanged;     // the help was shown or hidden since the last upload
 
 bool RefusedDriver(const char* driver) {
     // These drivers draw into memory nobody sees: a window there is no window.
@@ -61,10 +66,23 @@ void Layout() {
     LayoutDirty = false;
 }
 
-int DefaultScale(bool squarePixels) {
+SDL_Rect UsableBounds() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1024, 768};
-    return DefaultWindowScale(usable.w, usable.h, squarePixels);
+    return usable;
+}
+
+// --scale N takes the largest scale up to N whose window fits the screen's usable area, and
+// says so when that is less than N.
+int FittedScale(int requested, bool squarePixels) {
+    SDL_Rect usable = UsableBounds();
+    int scale = FittingWindowScale(requested, usable.w, usable.h, squarePixels);
+    if (scale < requested)
+        std::fprintf(stderr,
+                     "%s: --scale %d does not fit the screen's usable area (%d x %d); the window "
+                     "takes --scale %d\n",
+                     Options.programName, requested, usable.w, usable.h, scale);
+    return scale;
 }
 
 void UploadPicture() {
@@ -80,7 +98,9 @@ void UploadPicture() {
         const uint8_t* source = ShownPixels + y * kScreenWidth;
         for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
     }
+    if (HelpText) DrawHelpOverlay(static_cast<uint32_t*>(texels), pitch / 4, HelpText);
     SDL_UnlockTexture(ScreenTexture);
+    HelpChanged = false;
 }
 
 } // namespace
@@ -99,7 +119,12 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
         return false;
     }
     SquarePixels = squarePixels;
-    if (scale <= 0) scale = DefaultScale(squarePixels);
+    if (scale <= 0) {
+        SDL_Rect usable = UsableBounds();
+        scale = DefaultWindowScale(usable.w, usable.h, squarePixels);
+    } else {
+        scale = FittedScale(scale, squarePixels);
+    }
     int shownH = squarePixels ? kScreenHeight : 240;
     Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kScreenWidth * scale, shownH * scale,
@@ -142,15 +167,16 @@ void DisplayPresent(uint64_t nowMs, bool force) {
     }
     bool changed = !HaveShown || std::memcmp(pixels, ShownPixels, kScreenBytes) != 0 ||
                    std::memcmp(rgb, ShownRgb, 768) != 0;
-    if (!changed && !RedrawNeeded && !force) return;
+    if (!changed && !HelpChanged && !RedrawNeeded && !force) return;
     if (!ScreenTexture && !MakeScreenTexture()) return;
     if (changed) {
         std::memcpy(ShownPixels, pixels, kScreenBytes);
         std::memcpy(ShownRgb, rgb, 768);
         HaveShown = true;
-        UploadPicture();
+        // The recording takes the picture itself, without the help over it.
         if (Recording()) RecordFrame(nowMs, ShownPixels, ShownRgb);
     }
+    if (changed || HelpChanged) UploadPicture();
     if (LayoutDirty) Layout();
     SDL_SetRenderTarget(Renderer, nullptr);
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
@@ -187,6 +213,29 @@ void DisplayDeviceReset() {
     ScreenTexture = StepTexture = nullptr;
     HaveShown = false;
     LayoutDirty = RedrawNeeded = true;
+}
+
+void DisplayShowHelp(const char* text) {
+    HelpText = text;
+    HelpChanged = true;
+}
+
+bool DisplayHelpShown() {
+    return HelpText != nullptr;
+}
+
+bool DisplayScreenPoint(int windowX, int windowY, int* x, int* y) {
+    if (LayoutDirty) Layout();
+    // Events count the window's points; the picture is laid out in the renderer's real pixels.
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(Window, &winW, &winH);
+    if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0 || winW <= 0 || winH <= 0) {
+        outW = winW;
+        outH = winH;
+    }
+    int outX = winW > 0 ? int(long(windowX) * outW / winW) : windowX;
+    int outY = winH > 0 ? int(long(windowY) * outH / winH) : windowY;
+    return ScreenPointAt(View, outX, outY, x, y);
 }
 
 void DisplayToggleFullScreen() {
