@@ -19,9 +19,7 @@ FaceImage face = {kFaceSide, kFaceSide, facePixels};
 } // namespace
 
 void StartBenchPc() {
-    ReleaseNativeCode();
-    HeapReleaseAllForTest();
-    PlatformStartHeadlessForTest(1);
+    ResetPcForTest(1);
     SetExitTrap(true);
     SetNativeCodeEnabled(true);
     FaceGraphicsStartup();

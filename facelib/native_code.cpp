@@ -4,9 +4,9 @@
 // 32 bits), 4, 2 and 1 as immediates. A run's tail is written by one more store of the same
 // width that overlaps bytes already written with the same colours. The base comes in rdi.
 //
-// Each routine gets its own mapping: a 16-byte header (the previous mapping and this one's
-// size, so that all of them can be dropped), the code, then the pool, 16-byte aligned. The
-// mapping is written while writable and sealed read-and-execute before it is ever run.
+// Each routine gets its own block of code memory (which keeps the list of them): the code, then
+// the pool, 16-byte aligned. The block is written while writable and sealed read-and-execute
+// before it is ever run.
 //
 // FIDELITY 17: the routines run as native x86-64 code derived from the records (or are
 // interpreted), instead of as 8086 code entered through interrupt vector 18h; the records keep
@@ -21,15 +21,6 @@
 namespace {
 
 bool enabled = true;
-
-struct MappingHeader {
-    uint8_t* previous; // the mapping made before this one
-    uint32_t size;     // bytes of this mapping, header included
-};
-constexpr uint32_t kHeaderBytes = 16;
-static_assert(sizeof(MappingHeader) <= kHeaderBytes);
-
-uint8_t* lastMapping = nullptr;
 
 // The emitter: with code == nullptr it only counts, so that the first pass sizes the mapping
 // and the second, making the same choices, writes it.
@@ -189,18 +180,15 @@ NativeRoutine TranslateRecords(const uint8_t* routine) {
     uint32_t codeBytes = Emit(routine, nullptr, 0);
     uint32_t poolStart = (codeBytes + 15) & ~15u;
     uint32_t poolBytes = 16 * out.poolCount;
-    uint32_t size = kHeaderBytes + poolStart + poolBytes;
+    uint32_t size = poolStart + poolBytes;
     uint8_t* mapping = CodeMemoryTake(size);
     if (mapping == nullptr) return nullptr;
-    Emit(routine, mapping + kHeaderBytes, poolStart);
-    MappingHeader header = {lastMapping, size};
-    std::memcpy(mapping, &header, sizeof header);
+    Emit(routine, mapping, poolStart);
     if (!CodeMemorySeal(mapping, size)) {
         CodeMemoryRelease(mapping, size);
         return nullptr;
     }
-    lastMapping = mapping;
-    return reinterpret_cast<NativeRoutine>(mapping + kHeaderBytes);
+    return reinterpret_cast<NativeRoutine>(mapping);
 #else
     (void)routine;
     return nullptr;
@@ -208,12 +196,7 @@ NativeRoutine TranslateRecords(const uint8_t* routine) {
 }
 
 void ReleaseNativeCode() {
-    while (lastMapping != nullptr) {
-        MappingHeader header;
-        std::memcpy(&header, lastMapping, sizeof header);
-        CodeMemoryRelease(lastMapping, header.size);
-        lastMapping = header.previous;
-    }
+    CodeMemoryReleaseAll();
 }
 
 void SetNativeCodeEnabled(bool on) {

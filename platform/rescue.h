@@ -31,5 +31,5 @@ const uint8_t* RescueHeld(int index, uint32_t* count);
 
 // Whether an abnormal end writes the files: on in the programs; off after the in-process reset
 // of tests and fuzz targets (platform/testing.h), whose runs end abnormally all the time.
-// Called by that reset and by tests of the rescue itself.
+// Called by PlatformStartHeadlessForTest and by tests of the rescue itself.
 void RescueWriteOnEnd(bool on);

@@ -111,7 +111,7 @@ TEST(NativeCode, RandomFacesAtRandomPlacesInsideThePicture) {
 class RendererDifferential : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlatformStartHeadlessForTest(1);
+        ResetPcForTest(1);
         SetExitTrap(true);
     }
     void TearDown() override {
