@@ -1,0 +1,220 @@
+// The web host: runs the programs in a browser page at the PC's pace. The programs keep their
+// blocking loops; at the model's turns the host hands the browser its turn (WebWait, which
+// suspends the program under emscripten's Asyncify), shows the screen on the page's canvas and
+// takes the page's keys and buttons into the keyboard buffer and the lock states.
+//
+// One thread: everything happens in the model's turns (WebHostTurn). The screen is shown at
+// most about 70 times a second, and the page never goes more than about 16 ms without a turn.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/font.h"
+#include "platform/host.h"
+#include "platform/host_web/web_page.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr double kRefresh = 1000.0 / 70; // the VGA's 70 Hz, in milliseconds
+// A scatter of 128,001 dots draws 384,003 random numbers and fills the screen in about a
+// second; the model gets a turn every 1,024 draws.
+constexpr double kDrawBlock = 1000.0 * 1024 / 384003;
+// How far the pace may fall behind before it stops trying to catch up.
+constexpr double kPaceSlack = 100;
+// The longest the page may go without a turn of its own, so that it stays responsive.
+constexpr double kBreath = 16;
+// A key wait returns this often even without a key, so the model can look at its signals.
+constexpr double kKeyWaitSlice = 100;
+
+bool Open;
+double PaceDeadline;
+double LastPresent;
+double LastYield;
+uint32_t PresentedChanges;
+bool PresentedGraphics;
+bool LocksKnown;
+bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
+bool Unsaved;
+char Status[128];
+
+double Now() {
+    return emscripten_get_now();
+}
+
+void Yield(double ms, bool untilEvent) {
+    WebWait(ms, untilEvent);
+    LastYield = Now();
+}
+
+// The page's breath: a turn for the browser when the program has run for a while.
+void Breathe() {
+    if (Now() - LastYield >= kBreath) Yield(0, false);
+}
+
+// The PC's pace: each frame and each block of random draws takes its time on the PC; the
+// program waits here until the clock has caught up with that time.
+void Pace(double cost) {
+    if (Options.speedMax) return;
+    double now = Now();
+    PaceDeadline += cost;
+    if (PaceDeadline + kPaceSlack < now) PaceDeadline = now; // fell behind: do not rush after
+    if (PaceDeadline > now) Yield(PaceDeadline - now, false);
+}
+
+void UpdateStatus() {
+    uint8_t flags = BiosKeyboardFlags();
+    const char* name = Options.programName ? Options.programName : "program";
+    char status[sizeof Status];
+    std::snprintf(status, sizeof status, "%s%s%s", name,
+                  (flags & kFlagCapsLock) ? " - Caps Lock" : "",
+                  (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
+    if (std::strcmp(status, Status) == 0) return;
+    std::memcpy(Status, status, sizeof Status);
+    WebSetStatus(Status);
+}
+
+// The keyboard's own lock states: a lock that changed there sets the model's; one that did not
+// keeps the model's own (toggled with Ctrl+F11, the page's button or a key script).
+void FollowKeyboardLocks(bool caps, bool scroll) {
+    if (LocksKnown && caps == KeyboardCaps && scroll == KeyboardScroll) return;
+    uint8_t flags = BiosKeyboardFlags();
+    bool modelCaps = flags & kFlagCapsLock;
+    bool modelScroll = flags & kFlagScrollLock;
+    if (!LocksKnown || caps != KeyboardCaps) modelCaps = caps;
+    if (!LocksKnown || scroll != KeyboardScroll) modelScroll = scroll;
+    KeyboardCaps = caps;
+    KeyboardScroll = scroll;
+    LocksKnown = true;
+    KeyboardSetLocks(modelCaps, modelScroll);
+}
+
+void SetUnsaved(bool unsaved) {
+    if (unsaved == Unsaved) return;
+    Unsaved = unsaved;
+    WebSetUnsavedWork(unsaved);
+}
+
+void TakeEvents() {
+    for (int event = WebNextEvent(); event != WebEventNone; event = WebNextEvent()) {
+        switch (event >> 24) {
+        case WebEventKey:
+            KeyboardPut(uint8_t(event >> 8), uint8_t(event)); // a full buffer drops the key
+            SetUnsaved(true);
+            break;
+        case WebEventLocks:
+            FollowKeyboardLocks(event & 1, event & 2);
+            break;
+        case WebEventBreak:
+            RaiseCtrlBreak();
+            break;
+        case WebEventToggleScroll: {
+            uint8_t flags = BiosKeyboardFlags();
+            KeyboardSetLocks(flags & kFlagCapsLock, !(flags & kFlagScrollLock));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    UpdateStatus();
+}
+
+void Present(bool force) {
+    UpdateStatus(); // a key script may have changed the locks
+    LastPresent = Now();
+    bool graphics = GraphicsModeActive();
+    if (!force && !graphics && !PresentedGraphics && PresentedChanges == VideoChangeCount())
+        return; // text mode shows nothing on the canvas: nothing new to show
+    PresentedGraphics = graphics;
+    PresentedChanges = VideoChangeCount();
+    uint8_t dac[768];
+    BiosReadDac(dac);
+    WebPresent(VideoMemory, dac, graphics);
+}
+
+bool RefreshDue() {
+    return Now() - LastPresent >= kRefresh;
+}
+
+// The program waits for a key: the screen is shown, then the script (while it lasts) or the
+// page gives the key. Returns also after a while without one, so the model can look at its
+// signals; the model's key read calls again.
+void KeyWait() {
+    TakeEvents();
+    Present(false);
+    if (!KeyboardEmpty()) return;
+    // A used-up script hands over to the page's keys.
+    if (ScriptActive() && ScriptServeKeyWait()) return;
+    Yield(kKeyWaitSlice, true);
+    TakeEvents();
+}
+
+} // namespace
+
+bool WebHostStart() {
+    if (Options.headless || Options.recordPath) {
+        // The page refuses these before the program starts; a program started otherwise says so.
+        std::fprintf(stderr, "%s: %s is not available in the web page\n",
+                     Options.programName ? Options.programName : "program",
+                     Options.headless ? "--headless" : "--record");
+        std::exit(1);
+    }
+    // Emscripten starts with a umask of 0777, which would leave every saved face unreadable;
+    // files are made as on Linux.
+    umask(022);
+    WebSetFont(Font8x8);
+    Open = true;
+    Status[0] = 0;
+    LocksKnown = false;
+    Unsaved = false;
+    PaceDeadline = LastYield = Now();
+    TakeEvents();
+    Present(true);
+    return true;
+}
+
+void WebHostTurn(HostTurn why) {
+    switch (why) {
+    case HostTurn::KeyTest:
+        Pace(kRefresh);
+        TakeEvents();
+        if (!Options.speedMax || RefreshDue()) Present(false);
+        if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
+        Breathe();
+        break;
+    case HostTurn::KeyWait:
+        KeyWait();
+        break;
+    case HostTurn::File:
+        WebFilesChanged();
+        [[fallthrough]];
+    case HostTurn::RandomDraw:
+        if (why == HostTurn::RandomDraw) Pace(kDrawBlock);
+        [[fallthrough]];
+    default:
+        if (RefreshDue()) {
+            TakeEvents();
+            Present(false);
+        }
+        Breathe();
+        break;
+    }
+}
+
+void WebHostStop() {
+    if (!Open) return;
+    Open = false;
+    Present(true);
+    SetUnsaved(false);
+    WebFilesChanged();
+}
+
+bool WebHostWriteScreenshot(const char* path) {
+    Present(true);
+    return WebWriteScreenshot(path);
+}

@@ -1,0 +1,411 @@
+// The page's side of the web host (platform/host_web): starts the program the URL names with
+// the URL's options, shows its screen on the canvas, queues the keys and buttons for the host,
+// shows the program's text output, and keeps the programs' folder (files.js) in the browser's
+// storage. The host calls it through the object FacesPage.
+'use strict';
+
+const FacesPage = (() => {
+  const programs = { mobedit: 'Mobedit', tumblemob: 'Tumblemob' };
+  const folder = '/faces'; // the programs' folder, kept in IndexedDB
+  const siteFolder = '/site'; // key scripts fetched from the site
+  const $ = (id) => document.getElementById(id);
+
+  let module = null;
+  let running = false;
+  let program = null;
+  let squarePixels = false;
+  let fixedScale = 0;
+  const events = [];
+  let wake = null; // resolves the host's WebWait when an event arrives
+  let unsaved = false;
+  let firstFrame = null;
+  let frames = 0;
+  let lastPixels = new Uint8Array(64000);
+  let lastDac = new Uint8Array(768);
+  let font = null;
+  let imageData = null;
+  let context = null;
+  const palette32 = new Uint32Array(256);
+
+  // ---- messages and text output --------------------------------------------------------
+
+  function message(text, isError) {
+    const box = $('message');
+    box.textContent = text;
+    box.className = isError ? 'error' : '';
+    box.hidden = !text;
+  }
+
+  // Console text in text mode reaches the page as a terminal would get it: the colours as ANSI
+  // sequences, which become coloured text here; cursor moves and clears are dropped.
+  const ansiColours = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
+    '#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
+  let textColour = null;
+  function printText(line) {
+    const out = $('text');
+    const parts = (line + '\n').split(/(\x1b\[[0-9;]*[A-Za-z])/);
+    for (const part of parts) {
+      if (!part) continue;
+      const sgr = /^\x1b\[([0-9;]*)m$/.exec(part);
+      if (sgr) {
+        for (const n of sgr[1].split(';').map(Number)) {
+          if (n === 0) textColour = null;
+          else if (n >= 30 && n <= 37) textColour = ansiColours[n - 30];
+          else if (n >= 90 && n <= 97) textColour = ansiColours[n - 90 + 8];
+        }
+        continue;
+      }
+      if (part[0] === '\x1b') continue;
+      const span = document.createElement('span');
+      span.textContent = part.replace(/\r/g, '');
+      if (textColour) span.style.color = textColour;
+      out.appendChild(span);
+    }
+    out.hidden = false;
+    out.scrollTop = out.scrollHeight;
+  }
+
+  // ---- the canvas ----------------------------------------------------------------------
+
+  function present(pixels, dac, graphics) {
+    if (!context) return;
+    lastPixels.set(pixels);
+    lastDac.set(dac);
+    const words = new Uint32Array(imageData.data.buffer);
+    if (graphics) {
+      for (let i = 0; i < 256; i++) {
+        const r = ((dac[3 * i] & 63) * 255 + 31) / 63 | 0;
+        const g = ((dac[3 * i + 1] & 63) * 255 + 31) / 63 | 0;
+        const b = ((dac[3 * i + 2] & 63) * 255 + 31) / 63 | 0;
+        palette32[i] = 0xff000000 | (b << 16) | (g << 8) | r;
+      }
+      for (let i = 0; i < 64000; i++) words[i] = palette32[pixels[i]];
+      if (firstFrame === null) {
+        firstFrame = performance.now();
+        window.facesFirstFrame = firstFrame;
+      }
+    } else {
+      words.fill(0xff000000);
+    }
+    context.putImageData(imageData, 0, 0);
+    window.facesFrames = ++frames;
+  }
+
+  // Whole-number scaling where it fits, 4:3 (each pixel 1.2 times as tall) or square.
+  function fitCanvas() {
+    const canvas = $('screen');
+    const full = document.fullscreenElement === $('stage');
+    const height = squarePixels ? 200 : 240;
+    const roomX = full ? window.innerWidth : Math.min(window.innerWidth - 32, 1280);
+    const roomY = full ? window.innerHeight : Math.max(window.innerHeight - 260, height);
+    let scale = fixedScale || Math.max(1, Math.floor(Math.min(roomX / 320, roomY / height)));
+    canvas.style.width = 320 * scale + 'px';
+    canvas.style.height = height * scale + 'px';
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else $('stage').requestFullscreen().catch(() => {});
+  }
+
+  function screenshotBlob() {
+    return new Promise((resolve) => $('screen').toBlob(resolve, 'image/png'));
+  }
+
+  let screenshotNumber = 0;
+  async function downloadScreenshot() {
+    const blob = await screenshotBlob();
+    if (!blob) return;
+    const name = program + '-' + String(++screenshotNumber).padStart(4, '0') + '.png';
+    FacesFiles.download(name, blob);
+  }
+
+  // ---- events for the host -------------------------------------------------------------
+
+  function queue(kind, data) {
+    if (!running) return;
+    events.push((kind << 24) | data);
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  }
+
+  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4 };
+
+  // The lock states: a reading of the keyboard that changed sets them; where the browser does
+  // not show a lock key's effect in the modifier state (some do so one event late, headless
+  // ones never), the key press itself toggles it.
+  const locks = { caps: false, scroll: false, readCaps: null, readScroll: null };
+  function followLocks(event, pressed) {
+    if (!event.getModifierState) return;
+    const caps = event.getModifierState('CapsLock');
+    const scroll = event.getModifierState('ScrollLock');
+    if (locks.readCaps !== null && caps !== locks.readCaps) locks.caps = caps;
+    else if (locks.readCaps === null) locks.caps = caps;
+    else if (pressed === 'CapsLock') locks.caps = !locks.caps;
+    if (locks.readScroll !== null && scroll !== locks.readScroll) locks.scroll = scroll;
+    else if (locks.readScroll === null) locks.scroll = scroll;
+    else if (pressed === 'ScrollLock') locks.scroll = !locks.scroll;
+    locks.readCaps = caps;
+    locks.readScroll = scroll;
+    queue(Kind.locks, (locks.caps ? 1 : 0) | (locks.scroll ? 2 : 0));
+  }
+
+  let leftAlt = false;
+  function onKeyDown(event) {
+    if (event.code === 'AltLeft') leftAlt = true;
+    followLocks(event, event.repeat ? null : event.code);
+    const key = FacesKeys.translate(event, leftAlt);
+    if (key.action === 'none') {
+      if (event.code !== 'F5') event.preventDefault();
+      return;
+    }
+    event.preventDefault();
+    switch (key.action) {
+      case 'put': queue(Kind.key, (key.character << 8) | key.scanCode); break;
+      case 'break': queue(Kind.break, 0); break;
+      case 'toggleScroll': if (!event.repeat) queue(Kind.toggleScroll, 0); break;
+      case 'fullscreen': if (!event.repeat) toggleFullScreen(); break;
+      case 'screenshot': if (!event.repeat) downloadScreenshot(); break;
+      default: break;
+    }
+  }
+
+  function onKeyUp(event) {
+    if (event.code === 'AltLeft') leftAlt = false;
+    followLocks(event, null);
+    event.preventDefault();
+  }
+
+  // ---- what the host calls ---------------------------------------------------------------
+
+  function nextEvent() {
+    return events.length ? events.shift() : 0;
+  }
+
+  const channel = new MessageChannel();
+  const ticks = [];
+  channel.port1.onmessage = () => { const t = ticks.shift(); if (t) t(); };
+
+  function wait(ms, untilEvent) {
+    return new Promise((resolve) => {
+      let done = false;
+      const finish = () => { if (!done) { done = true; resolve(); } };
+      if (untilEvent) {
+        if (events.length) { finish(); return; }
+        wake = finish;
+      }
+      if (ms > 0) setTimeout(finish, ms);
+      else { ticks.push(finish); channel.port2.postMessage(0); }
+    });
+  }
+
+  function setStatus(text) {
+    $('status').textContent = text;
+  }
+
+  async function writeScreenshot(path) {
+    const blob = await screenshotBlob();
+    if (!blob) return false;
+    try {
+      module.FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function setUnsavedWork(on) {
+    unsaved = on;
+  }
+
+  window.addEventListener('beforeunload', (event) => {
+    if (!unsaved || !running) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  // ---- starting a program ----------------------------------------------------------------
+
+  // args= splits at blanks, as a shell would split the same command line.
+  function parseArgs(text) {
+    return text.split(/\s+/).filter((a) => a.length);
+  }
+
+  function optionValue(args, name) {
+    for (let i = 0; i < args.length; i++) {
+      if (args[i] === name && i + 1 < args.length) return args[i + 1];
+      if (args[i].startsWith(name + '=')) return args[i].slice(name.length + 1);
+    }
+    return null;
+  }
+
+  // Options that make no sense in a page are refused, never ignored.
+  function refusedOption(args) {
+    for (const a of args) {
+      const name = a.split('=')[0];
+      if (name === '--headless') return '--headless: the page always shows the screen; run the native build for headless runs';
+      if (name === '--record') return '--record: the page cannot record a GIF; run the native build to record';
+    }
+    return null;
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = () => reject(new Error('cannot load ' + src));
+      document.head.appendChild(s);
+    });
+  }
+
+  async function fetchText(name) {
+    const response = await fetch(name, { cache: 'no-cache' });
+    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    return response.text();
+  }
+
+  function showChooser() {
+    $('chooser').hidden = false;
+    $('program').hidden = true;
+    document.title = 'mobedit and tumblemob';
+  }
+
+  async function start() {
+    const params = new URLSearchParams(location.search);
+    program = params.get('program');
+    FacesFiles.attach(() => module);
+    if (!program) { showChooser(); return; }
+    if (!programs[program]) {
+      showChooser();
+      message('There is no program called "' + program + '": choose one of these.', true);
+      return;
+    }
+    $('chooser').hidden = true;
+    $('program').hidden = false;
+    document.title = program;
+    $('share').hidden = program !== 'mobedit';
+    let args = parseArgs(params.get('args') || '');
+    const refusal = refusedOption(args);
+    if (refusal) { message(refusal, true); return; }
+    squarePixels = optionValue(args, '--aspect') === 'square';
+    fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
+
+    // A shared face in the fragment: read and checked before anything changes.
+    let shared = null;
+    if (location.hash.length > 1) {
+      try {
+        shared = await FacesShare.decode(location.hash.slice(1));
+      } catch (e) {
+        message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
+        return;
+      }
+    }
+
+    // A key script named by --script comes from the site folder.
+    let scriptText = null;
+    const scriptName = optionValue(args, '--script');
+    if (scriptName !== null) {
+      if (scriptName.startsWith('/') || scriptName.split('/').includes('..')) {
+        message('--script ' + scriptName + ': name a file of the site folder', true);
+        return;
+      }
+      try {
+        scriptText = await fetchText(scriptName);
+      } catch (e) {
+        message('--script: ' + e.message, true);
+        return;
+      }
+      args = args.map((a) => (a === scriptName ? siteFolder + '/' + scriptName : a.startsWith('--script=') ? '--script=' + siteFolder + '/' + scriptName : a));
+    }
+
+    const examples = await FacesFiles.fetchExamples();
+    const canvas = $('screen');
+    context = canvas.getContext('2d', { alpha: false });
+    imageData = context.createImageData(320, 200);
+    present(new Uint8Array(64000), new Uint8Array(768), false);
+    fitCanvas();
+    window.addEventListener('resize', fitCanvas);
+    document.addEventListener('fullscreenchange', fitCanvas);
+    canvas.addEventListener('keydown', onKeyDown);
+    canvas.addEventListener('keyup', onKeyUp);
+    canvas.focus();
+
+    await loadScript(program + '.js');
+    running = true;
+    setStatus(program);
+    module = await window[programs[program]]({
+      arguments: args,
+      print: printText,
+      printErr: printText,
+      preRun: [(m) => {
+        const FS = m.FS;
+        FS.mkdir(folder);
+        FS.mount(FS.filesystems.IDBFS, {}, folder);
+        m.addRunDependency('faces-folder');
+        FS.syncfs(true, (error) => {
+          try {
+            if (error) message('The browser\'s storage cannot be read: the folder starts afresh and will not be kept.', true);
+            FacesFiles.fillIfEmpty(FS, folder, examples);
+            if (shared) {
+              const names = FacesShare.apply(FS, folder, shared);
+              if (program === 'mobedit')
+                scriptText = FacesShare.editorScript(names) + (scriptText || '');
+              message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
+              history.replaceState(null, '', location.pathname + location.search);
+            }
+            if (scriptText !== null) {
+              FS.mkdir(siteFolder);
+              const path = siteFolder + '/' + (scriptName || 'shared.keys');
+              const parts = path.split('/');
+              for (let i = 3; i < parts.length; i++) {
+                try { FS.mkdir(parts.slice(0, i).join('/')); } catch (e) { /* exists */ }
+              }
+              FS.writeFile(path, scriptText);
+              if (scriptName === null) args.push('--script', path);
+            }
+            FS.chdir(folder);
+            FacesFiles.sync(FS);
+          } finally {
+            m.removeRunDependency('faces-folder');
+          }
+        });
+      }],
+      onExit: (code) => {
+        running = false;
+        wake && wake();
+        setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
+        $('again').hidden = false;
+        $('stop').disabled = true;
+        FacesFiles.sync(module.FS);
+      },
+    });
+    FacesFiles.refresh();
+  }
+
+  function init() {
+    $('stop').addEventListener('click', () => { queue(Kind.break, 0); $('screen').focus(); });
+    $('screenshot').addEventListener('click', () => { downloadScreenshot(); $('screen').focus(); });
+    $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); $('screen').focus(); });
+    $('fullscreen').addEventListener('click', toggleFullScreen);
+    $('again').addEventListener('click', () => location.reload());
+    $('share').addEventListener('click', () => FacesShare.makeLink(lastPixels, lastDac, font));
+    start().catch((e) => message(String(e && e.message || e), true));
+  }
+
+  function setFont(glyphs) {
+    font = glyphs.slice();
+  }
+
+  window.facesModule = () => module;
+  document.addEventListener('DOMContentLoaded', init);
+
+  return {
+    nextEvent, present, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
+    writeScreenshot, setUnsavedWork, setFont, printText,
+    isRunning: () => running,
+  };
+})();

@@ -1,0 +1,56 @@
+// Web page: the EM_JS bridges to the page's FacesPage object (page/host.js).
+#include "platform/host_web/web_page.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(int, PageNextEvent, (), { return FacesPage.nextEvent(); });
+EM_JS(void, PagePresent, (const uint8_t* pixels, const uint8_t* dac, int graphics), {
+    FacesPage.present(HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768),
+                      graphics != 0);
+});
+EM_ASYNC_JS(void, PageWait, (double ms, int untilEvent), {
+    await FacesPage.wait(ms, untilEvent != 0);
+});
+EM_JS(void, PageSetStatus, (const char* text), { FacesPage.setStatus(UTF8ToString(text)); });
+EM_JS(void, PageFilesChanged, (), { FacesPage.filesChanged(); });
+EM_ASYNC_JS(int, PageWriteScreenshot, (const char* path), {
+    return await FacesPage.writeScreenshot(UTF8ToString(path)) ? 1 : 0;
+});
+EM_JS(void, PageSetUnsavedWork, (int unsaved), { FacesPage.setUnsavedWork(unsaved != 0); });
+EM_JS(void, PageSetFont, (const uint8_t* glyphs), {
+    FacesPage.setFont(HEAPU8.subarray(glyphs, glyphs + 2048));
+});
+// clang-format on
+
+int WebNextEvent() {
+    return PageNextEvent();
+}
+
+void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics) {
+    PagePresent(pixels, dac, graphics ? 1 : 0);
+}
+
+void WebWait(double ms, bool untilEvent) {
+    PageWait(ms, untilEvent ? 1 : 0);
+}
+
+void WebSetStatus(const char* text) {
+    PageSetStatus(text);
+}
+
+void WebFilesChanged() {
+    PageFilesChanged();
+}
+
+bool WebWriteScreenshot(const char* path) {
+    return PageWriteScreenshot(path) != 0;
+}
+
+void WebSetUnsavedWork(bool unsaved) {
+    PageSetUnsavedWork(unsaved ? 1 : 0);
+}
+
+void WebSetFont(const uint8_t* glyphs) {
+    PageSetFont(glyphs);
+}

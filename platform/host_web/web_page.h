@@ -1,0 +1,50 @@
+// Web page: the host's link to the page's own JavaScript (page/host.js, the object FacesPage),
+// through which the web host shows the screen and takes the page's keys, buttons and timers.
+//
+// State: none here; the page keeps its event queue, its canvas and its file panel.
+#pragma once
+
+#include <cstdint>
+
+// What the page hands the host, one event at a time, packed in an int: the kind in bits 24 and
+// up, its data below.
+enum WebEventKind : int {
+    WebEventNone = 0,
+    WebEventKey = 1,         // character in bits 8..15, scan code in bits 0..7
+    WebEventLocks = 2,       // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
+    WebEventBreak = 3,       // Ctrl+Pause or the Stop button
+    WebEventToggleScroll = 4 // Ctrl+F11 or the page's Scroll Lock button
+};
+
+// The next event the page has queued, WebEventNone when there is none. Called by the web host
+// at each of its turns until none is left.
+int WebNextEvent();
+
+// Shows the screen: the 64,000 pixels through the 768 DAC bytes (6-bit levels) when graphics is
+// on, or a black canvas in text mode. Called by the web host when a refresh is due.
+void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics);
+
+// Gives the browser its turn: returns after ms milliseconds (0: as soon as the page has run
+// what is pending), or as soon as an event is queued when untilEvent is set. Called by the web
+// host to keep the PC's pace, to wait for keys and to keep the page breathing.
+void WebWait(double ms, bool untilEvent);
+
+// The status line under the canvas. Called by the web host when the status text or the lock
+// states change.
+void WebSetStatus(const char* text);
+
+// A file may have been written: the page copies the folder to the browser's storage soon
+// after. Called by the web host after every file operation.
+void WebFilesChanged();
+
+// Writes the canvas as a PNG file at path in the program's file system; false when it cannot.
+// Called by the web host for the key script's "screenshot" line.
+bool WebWriteScreenshot(const char* path);
+
+// Whether the user may lose work by leaving the page now (a key was typed since the program
+// started and it has not ended). Called by the web host when that changes.
+void WebSetUnsavedWork(bool unsaved);
+
+// Hands the page the adapter's 8 x 8 font, so that it can read text back from the screen (the
+// share button reads the editor's status lines). Called by the web host at its start.
+void WebSetFont(const uint8_t* glyphs);
