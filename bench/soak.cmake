@@ -2,4 +2,4 @@
 # re-populations, reporting frames per second and peak memory. Not run by the test suite:
 #   build/bench/face_soak [FRAMES]
 add_executable(face_soak ${CMAKE_CURRENT_LIST_DIR}/soak.cpp)
-target_link_libraries(face_soak PRIVATE show facelib platform)
+target_link_libraries(face_soak PRIVATE show facelib platform host_headless_only)

@@ -7,13 +7,13 @@
 #include "editor/screen.h"
 #include "editor/slots.h"
 #include "facelib/display.h"
+#include "platform/code_locations.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 
 namespace {
 
-constexpr uint16_t kModule = 0x0030;
 constexpr int kFileNameCapacity = 256; // up to 255 characters, as the DOS string held
 constexpr int kLargestSize = 80;
 
@@ -23,10 +23,6 @@ DosFile FaceFile;
 DosFile PaletteFile;
 
 char FileName[kFileNameCapacity];
-
-uint32_t Site(uint16_t site) {
-    return CodeSite(kModule, site);
-}
 
 // Shared by the width and height commands: reads a number and keeps the size in 1..80. As on the
 // PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
@@ -46,7 +42,7 @@ void SetImageSize(uint8_t* size) {
 // Reads the rest of a face file whose two size bytes are known to fit the slot.
 void ReadFaceRows(EditSlot* slot) {
     for (int r = 0; r < slot->sy; r++) {
-        IoCheck(FileRead(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), Site(6));
+        IoCheck(FileRead(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), LocationCode(LoadRowRead));
     }
 }
 
@@ -75,13 +71,13 @@ void SaveFace() {
         return;
     }
     EditSlot* slot = &Slots[CurrentSlot];
-    IoCheck(FileCreate(&FaceFile, FileName), Site(1));
+    IoCheck(FileCreate(&FaceFile, FileName), LocationCode(SaveCreate));
     uint8_t sizes[2] = {slot->sx, slot->sy};
-    IoCheck(FileWrite(&FaceFile, sizes, 2), Site(2));
+    IoCheck(FileWrite(&FaceFile, sizes, 2), LocationCode(SaveSizesWrite));
     for (int r = 0; r < slot->sy; r++) {
-        IoCheck(FileWrite(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), Site(3));
+        IoCheck(FileWrite(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), LocationCode(SaveRowWrite));
     }
-    IoCheck(FileClose(&FaceFile), Site(4));
+    IoCheck(FileClose(&FaceFile), LocationCode(SaveClose));
     ClearPromptArea();
 }
 
@@ -97,7 +93,7 @@ void LoadFace() {
     // was instead of ending the program and losing the work of all ten slots.
     if (FileOpen(&FaceFile, FileName) == 0) {
         uint8_t sizes[2];
-        IoCheck(FileRead(&FaceFile, sizes, 2), Site(5));
+        IoCheck(FileRead(&FaceFile, sizes, 2), LocationCode(LoadSizesRead));
         // A width or height of 0 or above 80 does not fit the slot (the grid, the preview and
         // the rotations expect 1..80, and a plane row holds 91 bytes): such a file is refused
         // and the slot kept, where the original took both sizes as they stood.
@@ -107,7 +103,7 @@ void LoadFace() {
             slot->sy = sizes[1];
             ReadFaceRows(slot);
         }
-        IoCheck(FileClose(&FaceFile), Site(7));
+        IoCheck(FileClose(&FaceFile), LocationCode(LoadClose));
     }
     cursorX = 0;
     cursorY = 0;
@@ -129,8 +125,8 @@ void LoadEditorPalette() {
     }
     // A file that cannot be opened leaves EditorPalette as it was; the upload still follows.
     if (FileOpen(&PaletteFile, FileName) == 0) {
-        IoCheck(FileRead(&PaletteFile, &EditorPalette, sizeof EditorPalette), Site(8));
-        IoCheck(FileClose(&PaletteFile), Site(9));
+        IoCheck(FileRead(&PaletteFile, &EditorPalette, sizeof EditorPalette), LocationCode(PaletteLoadRead));
+        IoCheck(FileClose(&PaletteFile), LocationCode(PaletteLoadClose));
     }
     SetPalette(EditorPalette);
     ClearPromptArea();

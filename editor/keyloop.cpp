@@ -9,6 +9,7 @@
 #include "editor/transform.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/platform.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -295,5 +296,10 @@ void KeyPass() {
 }
 
 void RunKeyLoop() {
+    // The arrows' mode follows the lock states, which the user may toggle while the editor waits
+    // for a key: the host shows the mode of the locks as they stand (a window's title), palette
+    // mode taking precedence as in HandleExtendedKey.
+    PlatformSetLockStatus("cursor mode", "view mode (Scroll Lock)", "palette mode (Caps Lock)",
+                          "palette mode (Caps Lock)");
     for (;;) KeyPass();
 }

@@ -12,5 +12,6 @@ bool LockKeyActive(uint8_t mask);
 // One key pass. Called by RunKeyLoop; tests call it to drive single keys.
 void KeyPass();
 
-// Runs key passes until Esc. Called by mobedit's main after EditorStartup; never returns.
+// Hands the platform the status text of each navigation mode, then runs key passes until Esc.
+// Called by mobedit's main after EditorStartup; never returns.
 [[noreturn]] void RunKeyLoop();

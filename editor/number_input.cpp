@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "editor/filecmds.h"
+#include "platform/code_locations.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/runtime.h"
 
 namespace {
 
-constexpr uint16_t kModule = 0x0031;
-constexpr uint16_t kInvalidNumericFormat = 106;
 constexpr int kTokenLength = 32; // only the first 32 characters of a token count
 
 int DigitValue(char character, int base) {
@@ -66,6 +66,6 @@ int32_t ReadConsoleNumber() {
     }
     int32_t value = 0;
     if (!ConvertNumberToken(token, length, &value))
-        RunError(kInvalidNumericFormat, CodeSite(kModule, 1));
+        RunError(DosInvalidNumber, LocationCode(NumberInvalid));
     return value;
 }

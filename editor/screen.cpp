@@ -8,13 +8,13 @@
 #include "editor/slots.h"
 #include "facelib/display.h"
 #include "platform/console.h"
+#include "platform/code_locations.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
 namespace {
 
-constexpr uint16_t kScreenModule = 0x0032;
 
 constexpr uint8_t kGridColour = 20;
 constexpr uint8_t kFrameColour = 17;
@@ -178,7 +178,7 @@ void EditorStartup() {
     PenColour = 0;
 
     for (int i = 0; i < kSlotCount; i++) {
-        Slots[i].plane = static_cast<uint8_t*>(HeapTake(kPlaneBytes, CodeSite(kScreenModule, 1)));
+        Slots[i].plane = static_cast<uint8_t*>(HeapTake(kPlaneBytes, LocationCode(SlotPlaneBlock)));
         memset(Slots[i].plane, 0, kPlaneBytes);
         Slots[i].sx = 80;
         Slots[i].sy = 80;

@@ -2,19 +2,19 @@
 #include "facelib/display.h"
 
 #include "platform/console.h"
+#include "platform/code_locations.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
-constexpr uint16_t kDisplayModule = 0x0010;
 
 uint8_t* WorkBuffer = nullptr;
 uint8_t* BackBuffer = nullptr;
 
 void FaceGraphicsStartup() {
     // Both buffers come before the mode switch, so a heap failure leaves the text mode standing.
-    WorkBuffer = static_cast<uint8_t*>(HeapTake(kScreenBytes, CodeSite(kDisplayModule, 1)));
-    BackBuffer = static_cast<uint8_t*>(HeapTake(kScreenBytes, CodeSite(kDisplayModule, 2)));
+    WorkBuffer = static_cast<uint8_t*>(HeapTake(kScreenBytes, LocationCode(WorkBufferBlock)));
+    BackBuffer = static_cast<uint8_t*>(HeapTake(kScreenBytes, LocationCode(BackBufferBlock)));
     SetGraphicsMode();
     SetDirectVideo(false);
 }

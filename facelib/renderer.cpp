@@ -6,11 +6,11 @@
 #include "facelib/display.h"
 #include "facelib/native_code.h"
 #include "facelib/row_copy.h"
+#include "platform/code_locations.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
-constexpr uint16_t kRendererModule = 0x0013;
 
 uint8_t* CompiledTable[kMaxFaces];
 Actor ActorTable[kMaxFaces];
@@ -55,7 +55,7 @@ void CompileFace(int f) {
     }
     buildArea[length++] = kRoutineEnd;
     uint8_t* block =
-        static_cast<uint8_t*>(HeapTake(uint32_t(length) + 5, CodeSite(kRendererModule, 1)));
+        static_cast<uint8_t*>(HeapTake(uint32_t(length) + 5, LocationCode(RoutineBlock)));
     CompiledTable[f] = block;
     std::memcpy(block, buildArea, size_t(length));
     nativeTable[f] = TranslateRecords(block);

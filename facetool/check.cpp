@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kCtrlZ = 26;
-constexpr uint16_t kPathNotFound = 3;
 constexpr int kPreviewBytes = 40;
 
 TextFile list;
@@ -131,7 +130,7 @@ void CheckFace(const FaceListName* name) {
 void ReportCtrlZ() {
     int byte = -1;
     if (TextPeekByte(&list, &byte) != 0 || byte != kCtrlZ) return;
-    TextGetByte(&list, &byte);
+    (void)TextGetByte(&list, &byte); // the byte just peeked
     char preview[kPreviewBytes + 1];
     int previewLength = 0;
     long after = 0;
@@ -177,7 +176,7 @@ int RunCheck(const ToolOptions* options) {
     const char* listName = options->input;
     std::memset(&state, 0, sizeof(state));
     const char* fileName = EnterListFolder(listName);
-    uint16_t result = fileName ? TextOpen(&list, fileName) : kPathNotFound;
+    uint16_t result = fileName ? TextOpen(&list, fileName) : uint16_t(DosPathNotFound);
     if (result != 0) {
         ReportError(listName, "cannot be opened: %s (the show stops with run-time error %03u)",
                     DosErrorText(result), result);
@@ -196,7 +195,7 @@ int RunCheck(const ToolOptions* options) {
         FaceListName name;
         if (result == 0) result = ReadFaceListName(&list, &name);
         if (result != 0) {
-            TextClose(&list);
+            (void)TextClose(&list); // only read: a failed close loses nothing
             ReportError(listName, "cannot be read: %s (the show stops with run-time error %03u)",
                         DosErrorText(result), result);
             return result;
@@ -229,7 +228,7 @@ int RunCheck(const ToolOptions* options) {
         if (name.length == 0) continue;
         CheckFace(&name);
     }
-    TextClose(&list);
+    (void)TextClose(&list); // only read: a failed close loses nothing
     ReportResult();
     return state.stopLine != 0 ? state.stopError : kExitOk;
 }

@@ -14,7 +14,6 @@ namespace {
 
 DosFile faceFile;
 
-constexpr uint16_t kDiskReadError = 100;
 
 long FileLength(const char* name) {
     std::error_code error;
@@ -61,7 +60,7 @@ bool ReadFaceFile(const char* name, ToolFace* face) {
         ReportError(name,
                     "is not a whole face file: %d x %d needs %zu bytes, the file has %zu (the "
                     "show stops with error %u)",
-                    face->width, face->height, count + 2, gotPixels + 2, kDiskReadError);
+                    face->width, face->height, count + 2, gotPixels + 2, DosDiskReadError);
         return false;
     }
     return true;

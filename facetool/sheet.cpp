@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kGlyphSide = 8;
-constexpr uint16_t kPathNotFound = 3;
 constexpr int kPadding = 6;
 constexpr int kErrorTextLength = 9; // "error NNN"
 constexpr int kRowLimit = 960;      // cells flow left to right up to this width
@@ -84,7 +83,7 @@ int TextWidth(const SheetEntry* entry) {
 // most as many faces as the show's table holds. False (with a message) when it cannot be read.
 bool ReadList(const char* listName) {
     const char* fileName = EnterListFolder(listName);
-    uint16_t result = fileName ? TextOpen(&list, fileName) : kPathNotFound;
+    uint16_t result = fileName ? TextOpen(&list, fileName) : uint16_t(DosPathNotFound);
     if (result != 0) {
         ReportError(listName, "cannot be opened: %s", DosErrorText(result));
         return false;
@@ -99,13 +98,13 @@ bool ReadList(const char* listName) {
         if (result == 0) result = ReadFaceListName(&list, &entry->name);
         if (result != 0) {
             ReportError(listName, "cannot be read: %s", DosErrorText(result));
-            TextClose(&list);
+            (void)TextClose(&list); // only read: a failed close loses nothing
             return false;
         }
         entry->line = ++line;
         if (entry->name.length > 0) ++entryCount;
     }
-    TextClose(&list);
+    (void)TextClose(&list); // only read: a failed close loses nothing
     return true;
 }
 

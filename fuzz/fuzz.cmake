@@ -8,6 +8,7 @@ target_link_libraries(fuzz_support PUBLIC facelib platform)
 set(FUZZ_TARGETS face_loader face_list palette key_script number_token line_input editor show)
 foreach(name ${FUZZ_TARGETS})
     add_executable(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/${name}_fuzz.cpp)
-    target_link_libraries(fuzz_${name} PRIVATE fuzz_support editor show facelib platform)
+    target_link_libraries(fuzz_${name} PRIVATE fuzz_support editor show facelib platform
+                          host_headless_only)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endforeach()

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/font.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/model.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
@@ -63,7 +63,6 @@ void DrawGlyph(uint8_t character, int column, int row) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             cell[y * kScreenWidth + x] = (glyph[y] & (0x80 >> x)) ? TextAttr : 0;
-    VideoNoteChange();
 }
 
 // Video BIOS function 06h over the whole screen: up 8 pixel rows, the freed rows filled with
@@ -71,7 +70,6 @@ void DrawGlyph(uint8_t character, int column, int row) {
 void ScrollUp() {
     std::memmove(VideoMemory, VideoMemory + 8 * kScreenWidth, (kScreenHeight - 8) * kScreenWidth);
     std::memset(VideoMemory + (kScreenHeight - 8) * kScreenWidth, TextAttr, 8 * kScreenWidth);
-    VideoNoteChange();
 }
 
 void LineFeed() {

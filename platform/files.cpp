@@ -12,19 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/model.h"
 
 namespace {
 
 constexpr int kNameLength = 79;
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
-constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kDiskReadError = 100;
-constexpr uint16_t kDiskWriteError = 101;
-constexpr uint16_t kFileNotOpen = 103;
-constexpr uint16_t kGeneralFailure = 162; // critical error 0Ch, "general failure"
 
 // The files made by FileCreate and not yet closed: their temporary names, so that a program
 // end without a close removes them, and whether a write into them failed.
@@ -71,32 +63,32 @@ bool FolderMissing(const char* name) {
 uint16_t OpenError(int error, const char* name) {
     switch (error) {
     case ENOENT:
-        return FolderMissing(name) ? kPathNotFound : kFileNotFound;
+        return FolderMissing(name) ? DosPathNotFound : DosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return kPathNotFound;
+        return DosPathNotFound;
     case EMFILE:
     case ENFILE:
-        return kTooManyOpenFiles;
+        return DosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-        return kAccessDenied;
+        return DosAccessDenied;
     default:
-        return kGeneralFailure;
+        return DosGeneralFailure;
     }
 }
 
 uint16_t WriteError(int error) {
-    return error == EIO ? kGeneralFailure : kDiskWriteError;
+    return error == EIO ? DosGeneralFailure : DosDiskWriteError;
 }
 
 uint16_t ReadError(int error) {
-    if (error == EISDIR) return kAccessDenied;
-    return kGeneralFailure;
+    if (error == EISDIR) return DosAccessDenied;
+    return DosGeneralFailure;
 }
 
 // A file whose write permission bits are all clear carries the DOS read-only attribute, even
@@ -125,8 +117,8 @@ uint16_t FileOpen(DosFile* file, const char* name) {
     file->created = false;
     file->temporaryName[0] = 0;
     CopyName(file->name, name);
-    if (file->name[0] == 0) return kFileNotFound;
-    if (MarkedReadOnly(file->name)) return kAccessDenied;
+    if (file->name[0] == 0) return DosFileNotFound;
+    if (MarkedReadOnly(file->name)) return DosAccessDenied;
     int handle = open(file->name, O_RDWR | O_CLOEXEC);
     if (handle < 0) return OpenError(errno, file->name);
     file->handle = handle;
@@ -139,18 +131,18 @@ uint16_t FileCreate(DosFile* file, const char* name) {
     file->created = false;
     file->temporaryName[0] = 0;
     CopyName(file->name, name);
-    if (file->name[0] == 0) return kFileNotFound;
+    if (file->name[0] == 0) return DosFileNotFound;
 
     // A file a user could not write in place is not replaced behind their back.
     struct stat existing;
     bool exists = stat(file->name, &existing) == 0;
     if (exists) {
-        if (S_ISDIR(existing.st_mode) || MarkedReadOnly(file->name)) return kAccessDenied;
+        if (S_ISDIR(existing.st_mode) || MarkedReadOnly(file->name)) return DosAccessDenied;
         if (access(file->name, W_OK) != 0) return OpenError(errno, file->name);
     } else if (errno != ENOENT) {
         return OpenError(errno, file->name);
     } else if (FolderMissing(file->name)) {
-        return kPathNotFound;
+        return DosPathNotFound;
     }
 
     // A device or a pipe (/dev/null, say) is written in place, as DOS wrote its devices.
@@ -167,7 +159,7 @@ uint16_t FileCreate(DosFile* file, const char* name) {
             entry = &candidate;
             break;
         }
-    if (!entry) return kTooManyOpenFiles;
+    if (!entry) return DosTooManyOpenFiles;
 
     // The new bytes go to a temporary file beside the target (the file a link names, so that
     // the link stays): a failed save never loses the file it would have replaced, which the
@@ -207,7 +199,7 @@ uint16_t FileCreate(DosFile* file, const char* name) {
 
 uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
     HostGiveTurn(HostTurn::File);
-    if (file->handle < 0) return kFileNotOpen;
+    if (file->handle < 0) return DosFileNotOpen;
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < count) {
@@ -216,7 +208,7 @@ uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
             if (errno == EINTR) continue;
             return ReadError(errno);
         }
-        if (got == 0) return kDiskReadError;
+        if (got == 0) return DosDiskReadError;
         done += uint32_t(got);
     }
     return 0;
@@ -224,7 +216,7 @@ uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
 
 uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
     HostGiveTurn(HostTurn::File);
-    if (file->handle < 0) return kFileNotOpen;
+    if (file->handle < 0) return DosFileNotOpen;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     uint32_t done = 0;
     uint16_t result = 0;
@@ -236,7 +228,7 @@ uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
             break;
         }
         if (put == 0) {
-            result = kDiskWriteError;
+            result = DosDiskWriteError;
             break;
         }
         done += uint32_t(put);
@@ -250,14 +242,14 @@ uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
 
 uint16_t FileClose(DosFile* file) {
     HostGiveTurn(HostTurn::File);
-    if (file->handle < 0) return kFileNotOpen;
+    if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
     CreatedFile* entry = file->created ? FindCreated(handle) : nullptr;
-    if (!entry) return close(handle) == 0 ? 0 : kGeneralFailure;
+    if (!entry) return close(handle) == 0 ? 0 : DosGeneralFailure;
 
     uint16_t result = 0;
-    if (entry->failed) result = kDiskWriteError;
+    if (entry->failed) result = DosDiskWriteError;
     if (result == 0 && fsync(handle) != 0) result = WriteError(errno);
     if (close(handle) != 0 && result == 0) result = WriteError(errno);
     if (result == 0 && rename(entry->temporaryName, entry->target) != 0)
@@ -274,13 +266,13 @@ uint16_t TextOpen(TextFile* file, const char* name) {
     file->atEnd = false;
     char cut[80];
     CopyName(cut, name);
-    if (cut[0] == 0) return kFileNotFound;
+    if (cut[0] == 0) return DosFileNotFound;
     int handle = open(cut, O_RDONLY | O_CLOEXEC);
     if (handle < 0) return OpenError(errno, cut);
     struct stat info;
     if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) { // DOS opens no folder as a file
         close(handle);
-        return kAccessDenied;
+        return DosAccessDenied;
     }
     file->handle = handle;
     return 0;
@@ -288,7 +280,7 @@ uint16_t TextOpen(TextFile* file, const char* name) {
 
 uint16_t TextPeekByte(TextFile* file, int* byte) {
     *byte = -1;
-    if (file->handle < 0) return kFileNotOpen;
+    if (file->handle < 0) return DosFileNotOpen;
     if (file->position >= file->length && !file->atEnd) {
         HostGiveTurn(HostTurn::File);
         ssize_t got;
@@ -312,10 +304,10 @@ uint16_t TextGetByte(TextFile* file, int* byte) {
 
 uint16_t TextClose(TextFile* file) {
     HostGiveTurn(HostTurn::File);
-    if (file->handle < 0) return kFileNotOpen;
+    if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
-    return close(handle) == 0 ? 0 : kGeneralFailure;
+    return close(handle) == 0 ? 0 : DosGeneralFailure;
 }
 
 void FilesStartup() {

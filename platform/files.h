@@ -16,6 +16,22 @@
 
 #include <cstdint>
 
+// The DOS error numbers the programs can meet, as the file services and the run time give them.
+enum DosError : uint16_t {
+    DosOk = 0,
+    DosFileNotFound = 2,
+    DosPathNotFound = 3,
+    DosTooManyOpenFiles = 4,
+    DosAccessDenied = 5,
+    DosDiskReadError = 100,  // a block read that gets fewer bytes than asked
+    DosDiskWriteError = 101, // a block write that the disk does not take whole
+    DosFileNotOpen = 103,
+    DosInvalidNumber = 106,  // invalid numeric format (the console's number read)
+    DosCriticalError = 150,  // 150 plus the critical error's code
+    DosGeneralFailure = 162, // critical error 0Ch: failures of the host with no DOS number
+    DosHeapOverflow = 203,
+};
+
 struct DosFile {
     int handle;   // host descriptor, -1 when closed
     bool created; // opened by FileCreate: written to a temporary file until FileClose
@@ -33,7 +49,7 @@ struct TextFile {
 
 // Open an existing file as plain bytes with read and write access.
 // Called by facelib's face loader, the show's palette load and the editor's Load commands.
-uint16_t FileOpen(DosFile* file, const char* name);
+[[nodiscard]] uint16_t FileOpen(DosFile* file, const char* name);
 
 // Create a file, or replace one that exists. The new bytes go to a temporary file in the same
 // folder, which FileClose flushes and renames over the old file only when every byte was
@@ -41,21 +57,21 @@ uint16_t FileOpen(DosFile* file, const char* name);
 // the program ends without closing it. A replaced file keeps its permission bits, a link stays a
 // link (the file it names is replaced), and a device such as /dev/null is written in place.
 // Called by the editor's Save.
-uint16_t FileCreate(DosFile* file, const char* name);
+[[nodiscard]] uint16_t FileCreate(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the
 // disk does not take whole gives 101.
-uint16_t FileRead(DosFile* file, void* buffer, uint32_t count);
-uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count);
+[[nodiscard]] uint16_t FileRead(DosFile* file, void* buffer, uint32_t count);
+[[nodiscard]] uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count);
 
 // Close (for a created file: flush, then put the new file in place of the old).
-uint16_t FileClose(DosFile* file);
+[[nodiscard]] uint16_t FileClose(DosFile* file);
 
 // Text files, read byte by byte through a buffer (the face list). TextOpen opens for reading
 // only, as the run time's Reset of a text file does. TextGetByte stores the next byte in *byte,
 // or -1 at the end of the file; no byte is treated specially (the face list's rules about CR, LF
 // and Ctrl-Z belong to the face list reader).
-uint16_t TextOpen(TextFile* file, const char* name);
-uint16_t TextGetByte(TextFile* file, int* byte);
-uint16_t TextPeekByte(TextFile* file, int* byte);
-uint16_t TextClose(TextFile* file);
+[[nodiscard]] uint16_t TextOpen(TextFile* file, const char* name);
+[[nodiscard]] uint16_t TextGetByte(TextFile* file, int* byte);
+[[nodiscard]] uint16_t TextPeekByte(TextFile* file, int* byte);
+[[nodiscard]] uint16_t TextClose(TextFile* file);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
 
@@ -24,9 +25,9 @@ void* HeapTake(uint32_t size, uint32_t where) {
     // No cap on a single block: the DOS run time's GetMem gave at most 65,528 bytes, but a face's
     // drawing routine can take up to 325,131 bytes (255 x 255 records of 5 bytes, the end byte
     // and 5 more), so large opaque faces could not be compiled at all.
-    if (Limit != 0 && (size > Limit || Used > Limit - size)) RunError(203, where);
+    if (Limit != 0 && (size > Limit || Used > Limit - size)) RunError(DosHeapOverflow, where);
     BlockHeader* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
-    if (!block) RunError(203, where);
+    if (!block) RunError(DosHeapOverflow, where);
     block->previous = LastBlock;
     LastBlock = block;
     Used += size;

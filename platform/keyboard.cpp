@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "platform/host.h"
+#include "platform/model.h"
 
 namespace {
 

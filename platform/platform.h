@@ -10,3 +10,13 @@
 // the window title. Ends the process with exit code 1 on a bad option, an unreadable or bad key
 // script, or no display without --headless; with 0 after --help or --version.
 void PlatformStartup(int argc, char** argv, const char* programName);
+
+// The program's status text, which the host shows where it fits (a window's title after the
+// program's name, a page's status line). PlatformSetLockStatus gives one text for each state of
+// the lock flags (Caps Lock and Scroll Lock both off, Scroll Lock alone, Caps Lock alone, both),
+// so that the status follows a lock toggled while the program waits for a key. A program that
+// sets none gets the host's own (the window's title names the locks that are on).
+// Called by the editor at its start-up, for its navigation modes.
+void PlatformSetStatus(const char* text);
+void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char* capsLock,
+                           const char* bothLocks);

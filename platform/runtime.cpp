@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/host.h"
+#include "platform/model.h"
 #include "platform/testing.h"
 #include "platform/video.h"
 
@@ -40,7 +40,7 @@ void Halt(uint8_t code) {
     std::fflush(stdout);
     std::fflush(stderr);
     FilesAbandonCreated();
-    HostStop();
+    HostStopAll();
     if (ExitTrap) throw ProgramEnded{code};
     std::exit(code);
 }

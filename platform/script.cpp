@@ -8,8 +8,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/model.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -223,7 +223,7 @@ void FeedPending() {
 void WriteScreenFile(Command command, Span argument) {
     char path[256];
     std::snprintf(path, sizeof path, "%.*s", argument.length, argument.at);
-    bool written = command == Command::Dump ? WriteScreenDump(path) : WriteScreenshotPng(path);
+    bool written = command == Command::Dump ? WriteScreenDump(path) : HostWriteScreenshot(path);
     if (!written) {
         std::fprintf(stderr, "%s:%d: cannot write %s\n", Name, LineNumber, path);
         Halt(1);

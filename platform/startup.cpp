@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/heap.h"
-#include "platform/host.h"
+#include "platform/model.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
 #include "platform/video.h"
@@ -141,7 +141,7 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
     // Ctrl+C while the window opens already counts as Ctrl-Break rather than killing the
     // process; it is acted on at the console's first key read or write, as any other.
     CatchInterruptSignal();
-    if (!HostStart()) {
+    if (!HostStartAll()) {
         if (Options.headless)
             std::fprintf(stderr, "%s: the headless host cannot start\n", programName);
         else
@@ -156,7 +156,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     Options.headless = true;
     Options.haveSeed = true;
     Options.seed = seed;
-    HostStop();
+    HostStopAll();
     FilesStartup();
     FilesAbandonCreated();
     SetHeapLimit(0);
@@ -167,7 +167,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     SetRandSeed(seed);
     BiosSetMode(kModeText);
     ConsoleStartup();
-    HostStart();
+    HostStartAll();
 }
 
 bool UseScriptText(const char* text) {

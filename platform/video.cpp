@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/host.h"
+#include "platform/model.h"
 
 uint8_t VideoMemory[kScreenBytes];
 
@@ -11,7 +11,6 @@ namespace {
 
 uint8_t CurrentMode = kModeText;
 uint8_t Dac[768];
-uint32_t ChangeCount;
 
 // The VGA BIOS's default 256 colours: 16 CGA/EGA colours, 16 grey levels, then nine blocks of
 // 24 hues (three intensities, each at three saturations), then 8 black entries.
@@ -55,7 +54,6 @@ void BiosSetMode(uint8_t mode) {
         std::memset(VideoMemory, 0, sizeof VideoMemory);
         LoadDefaultDac();
     }
-    ++ChangeCount;
     HostGiveTurn(HostTurn::ModeSet);
 }
 
@@ -65,7 +63,6 @@ uint8_t BiosGetMode() {
 
 void BiosLoadDac(const uint8_t table[768]) {
     for (int i = 0; i < 768; ++i) Dac[i] = table[i] & 63;
-    ++ChangeCount;
     HostGiveTurn(HostTurn::ModeSet);
 }
 
@@ -79,12 +76,4 @@ bool GraphicsModeActive() {
 
 void DacToRgb8(uint8_t rgb[768]) {
     for (int i = 0; i < 768; ++i) rgb[i] = uint8_t((Dac[i] * 255 + 31) / 63);
-}
-
-uint32_t VideoChangeCount() {
-    return ChangeCount;
-}
-
-void VideoNoteChange() {
-    ++ChangeCount;
 }

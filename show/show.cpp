@@ -3,6 +3,7 @@
 
 #include "facelib/faces.h"
 #include "facelib/renderer.h"
+#include "platform/code_locations.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
@@ -10,33 +11,25 @@
 #include "show/crowd.h"
 #include "show/noise.h"
 
-constexpr uint16_t kShowModule = 0x0020;
-
 Palette ShowPalette;
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-
 DosFile paletteFile;
-
-uint32_t Site(uint16_t site) {
-    return CodeSite(kShowModule, site);
-}
 
 } // namespace
 
 void LoadShowPalette() {
     uint16_t result = FileOpen(&paletteFile, "x.col");
-    if (result == kFileNotFound) {
+    if (result == DosFileNotFound) {
         // Without "x.col" the show runs in the adapter's default colours: the palette keeps what
         // the mode switch loaded (uploading the untouched, all-black ShowPalette would hide the
         // whole show), and there is no file to close.
         BiosReadDac(reinterpret_cast<uint8_t*>(ShowPalette.entry));
     } else {
-        IoCheck(result, Site(1));
-        IoCheck(FileRead(&paletteFile, ShowPalette.entry, sizeof(ShowPalette)), Site(2));
-        IoCheck(FileClose(&paletteFile), Site(3));
+        IoCheck(result, LocationCode(ShowPaletteOpen));
+        IoCheck(FileRead(&paletteFile, ShowPalette.entry, sizeof(ShowPalette)), LocationCode(ShowPaletteRead));
+        IoCheck(FileClose(&paletteFile), LocationCode(ShowPaletteClose));
     }
     SetPalette(ShowPalette);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/font.h"
 #include "platform/host.h"
+#include "platform/host_png/screenshot_png.h"
 #include "platform/host_web/web_page.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -35,7 +36,6 @@ bool Open;
 double PaceDeadline;
 double LastPresent;
 double LastYield;
-uint32_t PresentedChanges;
 bool PresentedGraphics;
 bool LocksKnown;
 bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
@@ -66,13 +66,18 @@ void Pace(double cost) {
     if (PaceDeadline > now) Yield(PaceDeadline - now, false);
 }
 
+// The status line shows what the window's title shows.
 void UpdateStatus() {
     uint8_t flags = BiosKeyboardFlags();
     const char* name = Options.programName ? Options.programName : "program";
+    const char* text = PlatformStatusText();
     char status[sizeof Status];
-    std::snprintf(status, sizeof status, "%s%s%s", name,
-                  (flags & kFlagCapsLock) ? " - Caps Lock" : "",
-                  (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
+    if (text)
+        std::snprintf(status, sizeof status, "%s%s%s", name, *text ? " - " : "", text);
+    else
+        std::snprintf(status, sizeof status, "%s%s%s", name,
+                      (flags & kFlagCapsLock) ? " - Caps Lock" : "",
+                      (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
     if (std::strcmp(status, Status) == 0) return;
     std::memcpy(Status, status, sizeof Status);
     WebSetStatus(Status);
@@ -128,10 +133,8 @@ void Present(bool force) {
     UpdateStatus(); // a key script may have changed the locks
     LastPresent = Now();
     bool graphics = GraphicsModeActive();
-    if (!force && !graphics && !PresentedGraphics && PresentedChanges == VideoChangeCount())
-        return; // text mode shows nothing on the canvas: nothing new to show
+    if (!force && !graphics && !PresentedGraphics) return; // text mode: the canvas stays black
     PresentedGraphics = graphics;
-    PresentedChanges = VideoChangeCount();
     uint8_t dac[768];
     BiosReadDac(dac);
     WebPresent(VideoMemory, dac, graphics);
@@ -156,7 +159,7 @@ void KeyWait() {
 
 } // namespace
 
-bool WebHostStart() {
+bool HostStart() {
     if (Options.headless || Options.recordPath) {
         // The page refuses these before the program starts; a program started otherwise says so.
         std::fprintf(stderr, "%s: %s is not available in the web page\n",
@@ -178,7 +181,14 @@ bool WebHostStart() {
     return true;
 }
 
-void WebHostTurn(HostTurn why) {
+void HostTakeTurn(HostTurn why) {
+    if (!Open) {
+        // Before the start and after the end the model runs as headless: keys come from the
+        // script alone.
+        if (why == HostTurn::KeyTest && KeyboardEmpty() && !ScriptServeKeyTest()) ScriptEnded();
+        if (why == HostTurn::KeyWait && KeyboardEmpty() && !ScriptServeKeyWait()) ScriptEnded();
+        return;
+    }
     switch (why) {
     case HostTurn::KeyTest:
         Pace(kRefresh);
@@ -206,7 +216,7 @@ void WebHostTurn(HostTurn why) {
     }
 }
 
-void WebHostStop() {
+void HostStop() {
     if (!Open) return;
     Open = false;
     Present(true);
@@ -214,7 +224,7 @@ void WebHostStop() {
     WebFilesChanged();
 }
 
-bool WebHostWriteScreenshot(const char* path) {
-    Present(true);
-    return WebWriteScreenshot(path);
+// The key script's "screenshot": the same indexed PNG as the other hosts write.
+bool HostWriteScreenshot(const char* path) {
+    return WriteScreenshotPng(path);
 }

@@ -14,9 +14,6 @@ EM_ASYNC_JS(void, PageWait, (double ms, int untilEvent), {
 });
 EM_JS(void, PageSetStatus, (const char* text), { FacesPage.setStatus(UTF8ToString(text)); });
 EM_JS(void, PageFilesChanged, (), { FacesPage.filesChanged(); });
-EM_ASYNC_JS(int, PageWriteScreenshot, (const char* path), {
-    return await FacesPage.writeScreenshot(UTF8ToString(path)) ? 1 : 0;
-});
 EM_JS(void, PageSetUnsavedWork, (int unsaved), { FacesPage.setUnsavedWork(unsaved != 0); });
 EM_JS(void, PageSetFont, (const uint8_t* glyphs), {
     FacesPage.setFont(HEAPU8.subarray(glyphs, glyphs + 2048));
@@ -41,10 +38,6 @@ void WebSetStatus(const char* text) {
 
 void WebFilesChanged() {
     PageFilesChanged();
-}
-
-bool WebWriteScreenshot(const char* path) {
-    return PageWriteScreenshot(path) != 0;
 }
 
 void WebSetUnsavedWork(bool unsaved) {

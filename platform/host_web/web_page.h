@@ -37,10 +37,6 @@ void WebSetStatus(const char* text);
 // after. Called by the web host after every file operation.
 void WebFilesChanged();
 
-// Writes the canvas as a PNG file at path in the program's file system; false when it cannot.
-// Called by the web host for the key script's "screenshot" line.
-bool WebWriteScreenshot(const char* path);
-
 // Whether the user may lose work by leaving the page now (a key was typed since the program
 // started and it has not ended). Called by the web host when that changes.
 void WebSetUnsavedWork(bool unsaved);

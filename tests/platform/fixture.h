@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/heap.h"
-#include "platform/host.h"
+#include "platform/model.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"

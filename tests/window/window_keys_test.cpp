@@ -1,7 +1,7 @@
 // The window's key presses as PC keys: character and scan code, and the window's own commands.
 #include <gtest/gtest.h>
 
-#include "platform/window_keys.h"
+#include "platform/host_window/window_keys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/window_scale.h"
+#include "platform/host_window/window_scale.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-// Screen files: the raw screen dump and the indexed PNG screenshot.
+// PNG screenshots: the frame buffer as an 8-bit indexed PNG in the DAC's colours.
+#include "platform/host_png/screenshot_png.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -7,21 +9,6 @@
 
 #include "platform/host.h"
 #include "platform/video.h"
-
-bool WriteScreenDump(const char* path) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write the screen dump: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    uint8_t dac[768];
-    BiosReadDac(dac);
-    bool good = std::fwrite(VideoMemory, 1, kScreenBytes, out) == size_t(kScreenBytes) &&
-                std::fwrite(dac, 1, sizeof dac, out) == sizeof dac;
-    good = std::fclose(out) == 0 && good;
-    if (!good) std::fprintf(stderr, "%s: cannot write the screen dump\n", path);
-    return good;
-}
 
 bool WriteScreenshotPng(const char* path) {
     std::FILE* out = std::fopen(path, "wb");

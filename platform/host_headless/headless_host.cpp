@@ -1,5 +1,7 @@
-// Headless host: no window, no pacing; keys come from the key script alone.
-#include "platform/host.h"
+// Headless host: keys from the key script alone; nothing shown.
+#include "platform/host_headless/headless_host.h"
+
+#include "platform/host_png/screenshot_png.h"
 
 bool HeadlessHostStart() {
     return true;
@@ -14,3 +16,7 @@ void HeadlessHostTurn(HostTurn why) {
 }
 
 void HeadlessHostStop() {}
+
+bool HeadlessHostWriteScreenshot(const char* path) {
+    return WriteScreenshotPng(path);
+}

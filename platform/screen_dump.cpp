@@ -1,8 +1,12 @@
-// TEMPORARY copy of the dump writer until the split.
-#include <cstdio>
+// Screen dumps: the 64,000 frame-buffer bytes followed by the 768 DAC bytes, for tests and bug
+// reports.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/model.h"
 #include "platform/video.h"
+
 bool WriteScreenDump(const char* path) {
     std::FILE* out = std::fopen(path, "wb");
     if (!out) {
@@ -17,4 +21,3 @@ bool WriteScreenDump(const char* path) {
     if (!good) std::fprintf(stderr, "%s: cannot write the screen dump\n", path);
     return good;
 }
-

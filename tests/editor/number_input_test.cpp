@@ -7,7 +7,7 @@
 
 #include "editor/filecmds.h"
 #include "platform/console.h"
-#include "tests/editor_commands/commands_fixture.h"
+#include "tests/editor/commands_fixture.h"
 
 namespace {
 

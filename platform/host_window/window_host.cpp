@@ -14,12 +14,13 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "platform/host.h"
+#include "platform/host_png/screenshot_png.h"
+#include "platform/host_window/window_display.h"
+#include "platform/host_window/window_host.h"
+#include "platform/host_window/window_keys.h"
+#include "platform/host_window/window_record.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "platform/window_display.h"
-#include "platform/window_keys.h"
-#include "platform/window_record.h"
 
 namespace {
 
@@ -76,13 +77,11 @@ void UpdateTitle() {
     bool caps = flags & kFlagCapsLock;
     bool scroll = flags & kFlagScrollLock;
     const char* name = Options.programName ? Options.programName : "window";
+    const char* status = PlatformStatusText();
     char title[sizeof Title];
-    if (std::strcmp(name, "mobedit") == 0) {
-        // The editor's arrows follow the locks: the title says what they do now.
-        const char* mode = caps     ? "palette mode (Caps Lock)"
-                           : scroll ? "view mode (Scroll Lock)"
-                                    : "cursor mode";
-        std::snprintf(title, sizeof title, "%s - %s%s", name, mode,
+    if (status) {
+        // The program's own status (the editor's navigation mode) replaces the lock names.
+        std::snprintf(title, sizeof title, "%s%s%s%s", name, *status ? " - " : "", status,
                       Recording() ? " - recording" : "");
     } else {
         std::snprintf(title, sizeof title, "%s%s%s%s", name, caps ? " - Caps Lock" : "",
@@ -316,4 +315,8 @@ void WindowHostStop() {
     Present(true);
     if (Recording()) RecordStop(Now() / 1000000);
     DisplayClose();
+}
+
+bool WindowHostWriteScreenshot(const char* path) {
+    return WriteScreenshotPng(path);
 }

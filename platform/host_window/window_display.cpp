@@ -1,5 +1,5 @@
 // Window display: the SDL2 window and renderer, and the frame buffer shown in it.
-#include "platform/window_display.h"
+#include "platform/host_window/window_display.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/host_window/window_record.h"
+#include "platform/host_window/window_scale.h"
 #include "platform/video.h"
-#include "platform/window_record.h"
-#include "platform/window_scale.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 //
 // State: the window, the renderer, the screen texture and the whole-number enlargement used for
 // sharp scaling, the current view, and the picture last presented (to present only changes).
-// Owned by the window host (host_window.cpp), which makes every call here.
+// Owned by the window host (window_host.cpp), which makes every call here.
 #pragma once
 
 #include <cstdint>

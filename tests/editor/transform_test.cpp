@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "editor/transform.h"
-#include "tests/editor_commands/commands_fixture.h"
+#include "tests/editor/commands_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/editor_commands/editor_run.h"
+#include "tests/editor/editor_run.h"
 
 namespace {
 

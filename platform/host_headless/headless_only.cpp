@@ -1,0 +1,19 @@
+// The headless host as the executable's only host: for the tests, fuzz targets, benchmarks and
+// facetool, which link no window.
+#include "platform/host_headless/headless_host.h"
+
+bool HostStart() {
+    return HeadlessHostStart();
+}
+
+void HostTakeTurn(HostTurn why) {
+    HeadlessHostTurn(why);
+}
+
+void HostStop() {
+    HeadlessHostStop();
+}
+
+bool HostWriteScreenshot(const char* path) {
+    return HeadlessHostWriteScreenshot(path);
+}

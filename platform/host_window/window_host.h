@@ -1,0 +1,14 @@
+// The window host: the programs in a real SDL2 window at the PC's pace, with keys from the
+// window (and the key script while it lasts), F12 screenshots, Alt+Enter full screen and the
+// GIF recording.
+//
+// Its operations are the host interface's (platform/host.h) under names of their own; the
+// chooser (desktop_hosts.cpp) calls them unless --headless was given.
+#pragma once
+
+#include "platform/host.h"
+
+bool WindowHostStart();
+void WindowHostTurn(HostTurn why);
+void WindowHostStop();
+bool WindowHostWriteScreenshot(const char* path);

@@ -1,0 +1,50 @@
+// The PC model's own seams: what its modules (video, keyboard, console, files, run time, key
+// script, screen dump, host turns) call in one another. Only the model (platform/, not its host
+// folders) and the model's own tests include this header.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host.h"
+
+// Host turns (host_turns.cpp). HostGiveTurn: by every model operation at which the PC would
+// have let the machine run on; it counts the program's key tests as frames for --stats, acts on
+// a caught SIGINT, then gives the host its turn. HostStartAll and HostStopAll: by
+// PlatformStartup, and by Halt and RunError at every program end; the stop also writes the
+// --stats line.
+void HostGiveTurn(HostTurn why);
+bool HostStartAll();
+void HostStopAll();
+
+// The keyboard buffer (keyboard.cpp): emptied by the console's Ctrl-Break and by the tests'
+// reset; the break acted on.
+void KeyboardClear();
+void ClearCtrlBreak();
+// SIGINT as Ctrl-Break: the handler only sets a flag (installed by PlatformStartup);
+// TakeInterruptSignal, at every host turn, raises the break.
+void CatchInterruptSignal();
+void TakeInterruptSignal();
+
+// The console (console.cpp): the run-time error report drawn at the text cursor on the graphics
+// screen (by RunError); ConsoleFinish resets the terminal's colours and flushes (by Halt).
+void ConsoleDrawReport(const char* text);
+void ConsoleFinish();
+
+// Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
+// gives error 101); FilesAbandonCreated by Halt: removes the temporary files of creates never
+// closed.
+void FilesStartup();
+void FilesAbandonCreated();
+
+// The key script (script.cpp). ScriptLoad parses the whole file before the program starts and
+// reports a bad line on stderr ("FILE:LINE: problem"); false then. ScriptAdvance runs lines in
+// order until one supplies a key or a wait; false when the script is used up.
+bool ScriptLoad(const char* path);
+bool ScriptLoadText(const char* text, const char* nameForErrors);
+bool ScriptAdvance();
+// A pending "wait N": consumes one key test that finds no key; false when no wait is pending.
+bool ScriptTakeWait();
+
+// Screen dumps (screen_dump.cpp): the 64,000 frame-buffer bytes followed by the 768 DAC bytes;
+// false (with a line on stderr) when the file cannot be written. By the key script's "dump".
+bool WriteScreenDump(const char* path);

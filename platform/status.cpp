@@ -1,0 +1,36 @@
+// Status text: what the program wants its host to show beside the picture (a window's title, a
+// page's status line), one text for each state of the Caps Lock and Scroll Lock flags, so that
+// the status follows a lock the user toggles while the program waits for a key.
+#include <cstdio>
+
+#include "platform/keyboard.h"
+#include "platform/model.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Indexed by (Caps Lock on) * 2 + (Scroll Lock on).
+char Texts[4][64];
+bool HaveStatus;
+
+} // namespace
+
+void PlatformSetStatus(const char* text) {
+    PlatformSetLockStatus(text, text, text, text);
+}
+
+void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char* capsLock,
+                           const char* bothLocks) {
+    const char* texts[4] = {plain, scrollLock, capsLock, bothLocks};
+    HaveStatus = false;
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(Texts[i], sizeof Texts[i], "%s", texts[i] ? texts[i] : "");
+        if (texts[i]) HaveStatus = true;
+    }
+}
+
+const char* PlatformStatusText() {
+    if (!HaveStatus) return nullptr;
+    uint8_t flags = BiosKeyboardFlags();
+    return Texts[((flags & kFlagCapsLock) ? 2 : 0) + ((flags & kFlagScrollLock) ? 1 : 0)];
+}
