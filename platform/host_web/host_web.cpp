@@ -157,6 +157,12 @@ void KeyWait() {
     TakeEvents();
 }
 
+// Emscripten starts with a umask of 0777, which would leave every saved face unreadable: files
+// are made as on Linux. Set before main, since the model reads the mask before the host starts.
+[[gnu::constructor]] void UseLinuxUmask() {
+    umask(022);
+}
+
 } // namespace
 
 bool HostStart() {
@@ -167,9 +173,6 @@ bool HostStart() {
                      Options.headless ? "--headless" : "--record");
         std::exit(1);
     }
-    // Emscripten starts with a umask of 0777, which would leave every saved face unreadable;
-    // files are made as on Linux.
-    umask(022);
     WebSetFont(Font8x8);
     Open = true;
     Status[0] = 0;

@@ -114,3 +114,79 @@ async function folderFiles(page) {
 }
 
 module.exports = { serve, launch, openPage, canvasRgb, dumpRgb, differingPixels, folderFiles };
+
+// Runs a native program headless with a key script in a fresh copy of the examples; returns
+// the folder, so the test can read its dumps and files.
+function runNative(program, script, args) {
+  const { spawnSync } = require('child_process');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'faces-native-'));
+  const examples = path.join(process.env.FACES_SOURCE_DIR, 'examples');
+  for (const name of fs.readdirSync(examples))
+    if (!name.endsWith('.py')) fs.copyFileSync(path.join(examples, name), path.join(dir, name));
+  fs.writeFileSync(path.join(dir, 'keys.txt'), script);
+  const exe = path.join(process.env.FACES_NATIVE_DIR, program === 'mobedit' ? 'editor' : 'show', program);
+  const result = spawnSync(exe, ['--headless', '--script', 'keys.txt', ...(args || [])], { cwd: dir });
+  if (result.status !== 0) throw new Error(program + ' ended with ' + result.status + ': ' + result.stderr);
+  return dir;
+}
+
+// Waits until the canvas shows exactly the RGB bytes expected; the last count of differing
+// pixels goes into the error when it never does.
+async function waitForCanvas(page, expected, timeout) {
+  const until = Date.now() + (timeout || 30000);
+  let differing = -1;
+  for (;;) {
+    differing = differingPixels(await canvasRgb(page), expected);
+    if (differing === 0) return;
+    if (Date.now() > until) throw new Error('the canvas never showed the expected screen: ' + differing + ' pixels differ');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// Where a face's opaque pixels (colour 0 is transparent) appear on the canvas in the palette's
+// colours; null when nowhere.
+function findFace(rgb, face, palette) {
+  const w = face[0], h = face[1];
+  const colour = (p) => [0, 1, 2].map((c) => Math.floor(((palette[3 * p + c] & 63) * 255 + 31) / 63));
+  const opaque = [];
+  for (let y = 0; y < h; y++)
+    for (let x = 0; x < w; x++) {
+      const p = face[2 + y * w + x];
+      if (p) opaque.push([y * 320 + x, colour(p)]);
+    }
+  for (let base = 0; base < 64000; base++) {
+    let match = true;
+    for (const [offset, c] of opaque) {
+      const i = base + offset;
+      if (i >= 64000 || rgb[3 * i] !== c[0] || rgb[3 * i + 1] !== c[1] || rgb[3 * i + 2] !== c[2]) { match = false; break; }
+    }
+    if (match) return { x: base % 320, y: Math.floor(base / 320) };
+  }
+  return null;
+}
+
+// Waits until some frame of the canvas shows the face.
+async function waitForFace(page, face, palette, timeout) {
+  const until = Date.now() + (timeout || 30000);
+  for (;;) {
+    const at = findFace(await canvasRgb(page), face, palette);
+    if (at) return at;
+    if (Date.now() > until) throw new Error('the face never appeared on the canvas');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// Waits until the program is running and its first frame is shown.
+async function waitForProgram(page) {
+  await page.waitForFunction(() => window.facesModule && window.facesModule() && window.facesFrames > 2,
+    { timeout: 30000 });
+}
+
+const site = process.env.FACES_SITE_DIR;
+
+module.exports.runNative = runNative;
+module.exports.waitForCanvas = waitForCanvas;
+module.exports.findFace = findFace;
+module.exports.waitForFace = waitForFace;
+module.exports.waitForProgram = waitForProgram;
+module.exports.site = site;

@@ -400,6 +400,12 @@ const FacesPage = (() => {
     font = glyphs.slice();
   }
 
+  // A program's end unwinds through the browser's turn as emscripten's ExitStatus: the end
+  // itself, not a fault.
+  const isExit = (e) => e && e.name === 'ExitStatus';
+  window.addEventListener('error', (event) => { if (isExit(event.error)) event.preventDefault(); });
+  window.addEventListener('unhandledrejection', (event) => { if (isExit(event.reason)) event.preventDefault(); });
+
   window.facesModule = () => module;
   document.addEventListener('DOMContentLoaded', init);
 

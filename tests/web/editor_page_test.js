@@ -1,0 +1,51 @@
+// The editor in the page, driven by real key presses: cursor moves, the pen colour chosen with
+// Caps Lock, painting and a Save. The canvas then shows exactly what the native editor's screen
+// dump of the same keys holds (in the DAC's colours), and the saved face is the native one.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const h = require('./harness');
+
+test('real keys in the editor page give the native editor\'s screen and face file', async () => {
+  const server = await h.serve(h.site);
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, server.url + 'index.html?program=mobedit');
+    await h.waitForProgram(page);
+    assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+    const status = () => page.$eval('#status', (e) => e.textContent);
+    assert.strictEqual(await status(), 'mobedit - cursor mode');
+
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('CapsLock');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit - palette mode (Caps Lock)');
+    for (const key of ['ArrowDown', 'ArrowDown', 'ArrowRight']) await page.keyboard.press(key);
+    await page.keyboard.press('CapsLock');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit - cursor mode');
+    for (const key of ['Space', 'ArrowRight', 'Space', 'ArrowDown', 'Space']) await page.keyboard.press(key);
+    await page.keyboard.type('S');
+    await page.keyboard.type('mine.fac');
+    await page.keyboard.press('Enter');
+
+    const native = h.runNative('mobedit',
+      'key Right Down\ncaps on\nkey Down Down Right\ncaps off\nkey Space Right Space Down Space\n' +
+      'type S\ntype mine.fac\nkey Enter\ndump end.dump\nkey Esc\n');
+    const dump = fs.readFileSync(path.join(native, 'end.dump'));
+    await h.waitForCanvas(page, h.dumpRgb(dump));
+
+    const files = await h.folderFiles(page);
+    assert.ok(files['mine.fac'], 'the face was saved in the page\'s folder');
+    assert.ok(files['mine.fac'].equals(fs.readFileSync(path.join(native, 'mine.fac'))));
+    // Saved faces can be read back (emscripten's umask would have made them unreadable).
+    const mode = await page.evaluate(() => window.facesModule().FS.stat('/faces/mine.fac').mode & 0o777);
+    assert.strictEqual(mode, 0o644);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
