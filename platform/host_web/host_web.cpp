@@ -40,6 +40,7 @@ bool PresentedGraphics;
 bool LocksKnown;
 bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
 bool Unsaved;
+bool FilesTouched; // a file operation was asked for at an earlier turn
 char Status[128];
 
 double Now() {
@@ -108,20 +109,34 @@ void TakeEvents() {
     for (int event = WebNextEvent(); event != WebEventNone; event = WebNextEvent()) {
         switch (event >> 24) {
         case WebEventKey:
-            KeyboardPut(uint8_t(event >> 8), uint8_t(event)); // a full buffer drops the key
+            // FIDELITY 59: a key the full BIOS buffer has no room for waits in the page's queue
+            // (the PC dropped it): a page that was busy for a moment loses no typed key.
+            if (!KeyboardPut(uint8_t(event >> 8), uint8_t(event))) {
+                WebPutBackEvent(event);
+                UpdateStatus();
+                return;
+            }
             SetUnsaved(true);
             break;
         case WebEventLocks:
-            FollowKeyboardLocks(event & 1, event & 2);
+        case WebEventToggleScroll:
+            // The lock states in force when a key is handled are those of the moment it was
+            // typed: a change waits until the keys typed before it have been read.
+            if (!KeyboardEmpty()) {
+                WebPutBackEvent(event);
+                UpdateStatus();
+                return;
+            }
+            if (event >> 24 == WebEventLocks) {
+                FollowKeyboardLocks(event & 1, event & 2);
+            } else {
+                uint8_t flags = BiosKeyboardFlags();
+                KeyboardSetLocks(flags & kFlagCapsLock, !(flags & kFlagScrollLock));
+            }
             break;
         case WebEventBreak:
             RaiseCtrlBreak();
             break;
-        case WebEventToggleScroll: {
-            uint8_t flags = BiosKeyboardFlags();
-            KeyboardSetLocks(flags & kFlagCapsLock, !(flags & kFlagScrollLock));
-            break;
-        }
         default:
             break;
         }
@@ -178,6 +193,7 @@ bool HostStart() {
     Status[0] = 0;
     LocksKnown = false;
     Unsaved = false;
+    FilesTouched = false;
     PaceDeadline = LastYield = Now();
     TakeEvents();
     Present(true);
@@ -192,6 +208,13 @@ void HostTakeTurn(HostTurn why) {
         if (why == HostTurn::KeyWait && KeyboardEmpty() && !ScriptServeKeyWait()) ScriptEnded();
         return;
     }
+    // A file operation's turn comes before the operation itself: the page learns of it at the
+    // turn after, when the file is written, closed and in place.
+    if (FilesTouched) {
+        FilesTouched = false;
+        WebFilesChanged();
+    }
+    if (why == HostTurn::File) FilesTouched = true;
     switch (why) {
     case HostTurn::KeyTest:
         Pace(kRefresh);
@@ -203,11 +226,8 @@ void HostTakeTurn(HostTurn why) {
     case HostTurn::KeyWait:
         KeyWait();
         break;
-    case HostTurn::File:
-        WebFilesChanged();
-        [[fallthrough]];
     case HostTurn::RandomDraw:
-        if (why == HostTurn::RandomDraw) Pace(kDrawBlock);
+        Pace(kDrawBlock);
         [[fallthrough]];
     default:
         if (RefreshDue()) {
@@ -224,6 +244,7 @@ void HostStop() {
     Open = false;
     Present(true);
     SetUnsaved(false);
+    FilesTouched = false;
     WebFilesChanged();
 }
 

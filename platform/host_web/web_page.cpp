@@ -5,6 +5,7 @@
 
 // clang-format off
 EM_JS(int, PageNextEvent, (), { return FacesPage.nextEvent(); });
+EM_JS(void, PagePutBackEvent, (int event), { FacesPage.putBackEvent(event); });
 EM_JS(void, PagePresent, (const uint8_t* pixels, const uint8_t* dac, int graphics), {
     FacesPage.present(HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768),
                       graphics != 0);
@@ -22,6 +23,10 @@ EM_JS(void, PageSetFont, (const uint8_t* glyphs), {
 
 int WebNextEvent() {
     return PageNextEvent();
+}
+
+void WebPutBackEvent(int event) {
+    PagePutBackEvent(event);
 }
 
 void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics) {

@@ -19,6 +19,9 @@ enum WebEventKind : int {
 // The next event the page has queued, WebEventNone when there is none. Called by the web host
 // at each of its turns until none is left.
 int WebNextEvent();
+// Puts an event back at the head of the queue, to be taken again at a later turn. Called by
+// the web host when the keyboard buffer is full.
+void WebPutBackEvent(int event);
 
 // Shows the screen: the 64,000 pixels through the 768 DAC bytes (6-bit levels) when graphics is
 // on, or a black canvas in text mode. Called by the web host when a refresh is due.
@@ -33,8 +36,9 @@ void WebWait(double ms, bool untilEvent);
 // states change.
 void WebSetStatus(const char* text);
 
-// A file may have been written: the page copies the folder to the browser's storage soon
-// after. Called by the web host after every file operation.
+// A file may have been written: the page lists the folder again and copies it to the browser's
+// storage soon after. Called by the web host at the turn after every file operation (the turn
+// comes before the operation), and at the program's end.
 void WebFilesChanged();
 
 // Whether the user may lose work by leaving the page now (a key was typed since the program

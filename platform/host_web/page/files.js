@@ -31,7 +31,8 @@ const FacesFiles = (() => {
   }
 
   function names(FS) {
-    return FS.readdir(folder).filter((n) => n !== '.' && n !== '..' &&
+    // Names that start with a dot are the programs' temporary files of a Save in progress.
+    return FS.readdir(folder).filter((n) => !n.startsWith('.') &&
       FS.isFile(FS.stat(folder + '/' + n).mode)).sort();
   }
 
@@ -159,5 +160,10 @@ const FacesFiles = (() => {
     changed(m);
   }
 
-  return { attach, fetchExamples, fillIfEmpty, sync, filesChanged, refresh, download, putFirst };
+  // Whether the folder is in the browser's storage as it stands (no copy pending or running).
+  function idle() {
+    return !syncing && !again && !scheduled;
+  }
+
+  return { idle, attach, fetchExamples, fillIfEmpty, sync, filesChanged, refresh, download, putFirst };
 })();

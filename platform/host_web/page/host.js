@@ -134,23 +134,32 @@ const FacesPage = (() => {
 
   const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4 };
 
-  // The lock states: a reading of the keyboard that changed sets them; where the browser does
-  // not show a lock key's effect in the modifier state (some do so one event late, headless
-  // ones never), the key press itself toggles it.
-  const locks = { caps: false, scroll: false, readCaps: null, readScroll: null };
+  // The lock states. A lock key's own press toggles its lock (its own event's modifier state
+  // is unreliable: some browsers show the old state there, headless ones never any); the
+  // modifier state that other keys' events read sets it whenever that reading changes, and
+  // the first reading sets it unless the lock key was pressed before it.
+  const locks = {
+    caps: { on: false, reading: null, pressed: false, key: 'CapsLock' },
+    scroll: { on: false, reading: null, pressed: false, key: 'ScrollLock' },
+    queued: -1,
+  };
+  function followLock(lock, event, pressed) {
+    if (pressed === lock.key) {
+      lock.on = !lock.on;
+      lock.pressed = true;
+      return;
+    }
+    if (event.code === locks.caps.key || event.code === locks.scroll.key || !event.getModifierState) return;
+    const reading = event.getModifierState(lock.key);
+    if (lock.reading === null ? !lock.pressed : reading !== lock.reading) lock.on = reading;
+    lock.reading = reading;
+  }
   function followLocks(event, pressed) {
-    if (!event.getModifierState) return;
-    const caps = event.getModifierState('CapsLock');
-    const scroll = event.getModifierState('ScrollLock');
-    if (locks.readCaps !== null && caps !== locks.readCaps) locks.caps = caps;
-    else if (locks.readCaps === null) locks.caps = caps;
-    else if (pressed === 'CapsLock') locks.caps = !locks.caps;
-    if (locks.readScroll !== null && scroll !== locks.readScroll) locks.scroll = scroll;
-    else if (locks.readScroll === null) locks.scroll = scroll;
-    else if (pressed === 'ScrollLock') locks.scroll = !locks.scroll;
-    locks.readCaps = caps;
-    locks.readScroll = scroll;
-    queue(Kind.locks, (locks.caps ? 1 : 0) | (locks.scroll ? 2 : 0));
+    followLock(locks.caps, event, pressed);
+    followLock(locks.scroll, event, pressed);
+    const state = (locks.caps.on ? 1 : 0) | (locks.scroll.on ? 2 : 0);
+    if (state !== locks.queued) queue(Kind.locks, state);
+    locks.queued = state;
   }
 
   let leftAlt = false;
@@ -183,6 +192,10 @@ const FacesPage = (() => {
 
   function nextEvent() {
     return events.length ? events.shift() : 0;
+  }
+
+  function putBackEvent(event) {
+    events.unshift(event);
   }
 
   const channel = new MessageChannel();
@@ -407,10 +420,11 @@ const FacesPage = (() => {
   window.addEventListener('unhandledrejection', (event) => { if (isExit(event.reason)) event.preventDefault(); });
 
   window.facesModule = () => module;
+  window.facesFolderIdle = () => FacesFiles.idle();
   document.addEventListener('DOMContentLoaded', init);
 
   return {
-    nextEvent, present, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
+    nextEvent, putBackEvent, present, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
     writeScreenshot, setUnsavedWork, setFont, printText,
     isRunning: () => running,
   };
