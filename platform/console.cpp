@@ -110,8 +110,10 @@ void FlushOutput() {
     if (!GraphicsModeActive()) std::fflush(stdout);
 }
 
-// Ctrl-Break, acted on by key reads and console writes.
-void CheckBreak() {
+} // namespace
+
+// Ctrl-Break, acted on by key reads and console writes (and file calls that wait).
+void ConsoleCheckBreak() {
     TakeInterruptSignal();
     if (!CtrlBreakPending()) return;
     KeyboardClear();
@@ -124,6 +126,8 @@ void CheckBreak() {
     Halt(255);
 }
 
+namespace {
+
 void PutBytes(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) PutCharacter(uint8_t(text[i]));
 }
@@ -132,7 +136,7 @@ void WriteBytes(const char* text, size_t length) {
     HostGiveTurn(HostTurn::Console);
     PutBytes(text, length);
     FlushOutput();
-    CheckBreak();
+    ConsoleCheckBreak();
 }
 
 void EchoCharacter(uint8_t character) {
@@ -266,7 +270,7 @@ void ConsoleWriteLn(std::string_view text) {
     PutBytes(text.data(), text.size());
     PutBytes("\r\n", 2);
     FlushOutput();
-    CheckBreak();
+    ConsoleCheckBreak();
 }
 
 void TextMode(uint8_t mode) {
@@ -285,14 +289,14 @@ uint8_t LastMode() {
 }
 
 uint8_t ReadKey() {
-    CheckBreak();
+    ConsoleCheckBreak();
     if (PendingScanCode != 0) {
         uint8_t scanCode = PendingScanCode;
         PendingScanCode = 0;
         return scanCode;
     }
     uint16_t key = BiosReadKey();
-    CheckBreak();
+    ConsoleCheckBreak();
     uint8_t character = uint8_t(key & 0xFF);
     if (character == 0) PendingScanCode = uint8_t(key >> 8);
     return character;

@@ -1,4 +1,5 @@
-// Files: the DOS file services over the host file system, with DOS error numbers.
+// Files: the DOS file services over the host file system, with DOS error numbers. Every file
+// made goes through the safe write (safe_write.h).
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -6,39 +7,53 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/model.h"
+#include "platform/safe_write.h"
 
 namespace {
 
 constexpr int kNameLength = 79;
 
-// The files made by FileCreate and not yet closed: their temporary names, so that a program
-// end without a close removes them, and whether a write into them failed.
+// The files made by FileCreate and FileCreateNew and not yet closed.
 constexpr int kMaxCreated = 16;
-struct CreatedFile {
-    bool used;
-    bool failed;
-    int handle;
-    char temporaryName[PATH_MAX + 16];
-    char target[PATH_MAX]; // the file the temporary replaces at the close (links resolved)
-};
-CreatedFile Created[kMaxCreated];
+SafeWrite Writers[kMaxCreated];
+bool WriterUsed[kMaxCreated];
 
-mode_t CreationMask() {
-    static bool known;
-    static mode_t mask;
-    if (!known) {
-        mask = umask(0);
-        umask(mask);
-        known = true;
-    }
-    return mask;
+// A timer that breaks a blocking open, read or write every 50 ms, so that a signal caught by
+// another thread and a Ctrl+Pause in the window are seen while the program waits on a FIFO.
+timer_t Wakeups;
+bool HaveWakeups;
+
+void WakeupHandler(int) {}
+
+void WakeupsSet(long nanoseconds) {
+    if (!HaveWakeups) return;
+    itimerspec every = {};
+    every.it_interval.tv_nsec = every.it_value.tv_nsec = nanoseconds;
+    timer_settime(Wakeups, 0, &every, nullptr);
+}
+void WakeupsOn() {
+    WakeupsSet(50 * 1000 * 1000);
+}
+void WakeupsOff() {
+    WakeupsSet(0);
+}
+
+// A blocking call came back with EINTR: the host takes its turn (a caught signal becomes a
+// Ctrl-Break, so does the window's Ctrl+Pause), and a Ctrl-Break ends the program as at a
+// console write; otherwise the caller makes the call again.
+// FIDELITY 35: DOS acted on Ctrl-Break only at console calls; here a file operation that waits
+// (on a FIFO with no one at the other end) is ended by it too, as nothing else could end it.
+void Interrupted() {
+    WakeupsOff();
+    HostGiveTurn(HostTurn::File);
+    if (CtrlBreakPending()) ConsoleCheckBreak();
+    WakeupsOn();
 }
 
 void CopyName(char destination[80], const char* name) {
@@ -76,9 +91,29 @@ uint16_t OpenError(int error, const char* name) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
+    case ENXIO:
         return DosAccessDenied;
     default:
         return DosGeneralFailure;
+    }
+}
+
+// The DOS number of a create that failed.
+uint16_t CreateError(int error) {
+    switch (error) {
+    case ENOENT: // only the folder can be missing
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return DosPathNotFound;
+    case ENOSPC: // no room for the bytes, or no inode left for the file
+    case EDQUOT:
+    case EFBIG:
+        return DosDiskWriteError;
+    case EEXIST:
+        return DosFileExists;
+    default:
+        return OpenError(error, "");
     }
 }
 
@@ -98,15 +133,35 @@ bool MarkedReadOnly(const char* name) {
     return stat(name, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
 }
 
-CreatedFile* FindCreated(int handle) {
-    for (CreatedFile& entry : Created)
-        if (entry.used && entry.handle == handle) return &entry;
-    return nullptr;
+// An open that may wait (a FIFO): broken by the wake-ups, made again.
+int OpenWaiting(const char* name, int flags) {
+    WakeupsOn();
+    int handle;
+    while ((handle = open(name, flags)) < 0 && errno == EINTR) Interrupted();
+    int error = errno;
+    WakeupsOff();
+    errno = error;
+    return handle;
 }
 
-void ForgetCreated(CreatedFile* entry, bool removeTemporary) {
-    if (removeTemporary) unlink(entry->temporaryName);
-    entry->used = false;
+uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
+    HostGiveTurn(HostTurn::File);
+    file->handle = -1;
+    file->writer = -1;
+    CopyName(file->name, name);
+    if (file->name[0] == 0) return DosFileNotFound;
+    int slot = 0;
+    while (slot < kMaxCreated && WriterUsed[slot]) ++slot;
+    if (slot == kMaxCreated) return DosTooManyOpenFiles;
+    WakeupsOn();
+    int error;
+    while ((error = SafeWriteBegin(&Writers[slot], file->name, how)) == EINTR) Interrupted();
+    WakeupsOff();
+    if (error != 0) return CreateError(error);
+    WriterUsed[slot] = true;
+    file->writer = slot;
+    file->handle = Writers[slot].handle;
+    return DosOk;
 }
 
 } // namespace
@@ -114,87 +169,22 @@ void ForgetCreated(CreatedFile* entry, bool removeTemporary) {
 uint16_t FileOpen(DosFile* file, const char* name) {
     HostGiveTurn(HostTurn::File);
     file->handle = -1;
-    file->created = false;
-    file->temporaryName[0] = 0;
+    file->writer = -1;
     CopyName(file->name, name);
     if (file->name[0] == 0) return DosFileNotFound;
     if (MarkedReadOnly(file->name)) return DosAccessDenied;
-    int handle = open(file->name, O_RDWR | O_CLOEXEC);
+    int handle = OpenWaiting(file->name, O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (handle < 0) return OpenError(errno, file->name);
     file->handle = handle;
     return 0;
 }
 
 uint16_t FileCreate(DosFile* file, const char* name) {
-    HostGiveTurn(HostTurn::File);
-    file->handle = -1;
-    file->created = false;
-    file->temporaryName[0] = 0;
-    CopyName(file->name, name);
-    if (file->name[0] == 0) return DosFileNotFound;
+    return Create(file, name, SafeWriteHow::ReplaceWritable);
+}
 
-    // A file a user could not write in place is not replaced behind their back.
-    struct stat existing;
-    bool exists = stat(file->name, &existing) == 0;
-    if (exists) {
-        if (S_ISDIR(existing.st_mode) || MarkedReadOnly(file->name)) return DosAccessDenied;
-        if (access(file->name, W_OK) != 0) return OpenError(errno, file->name);
-    } else if (errno != ENOENT) {
-        return OpenError(errno, file->name);
-    } else if (FolderMissing(file->name)) {
-        return DosPathNotFound;
-    }
-
-    // A device or a pipe (/dev/null, say) is written in place, as DOS wrote its devices.
-    if (exists && !S_ISREG(existing.st_mode)) {
-        int handle = open(file->name, O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (handle < 0) return OpenError(errno, file->name);
-        file->handle = handle;
-        return 0;
-    }
-
-    CreatedFile* entry = nullptr;
-    for (CreatedFile& candidate : Created)
-        if (!candidate.used) {
-            entry = &candidate;
-            break;
-        }
-    if (!entry) return DosTooManyOpenFiles;
-
-    // The new bytes go to a temporary file beside the target (the file a link names, so that
-    // the link stays): a failed save never loses the file it would have replaced, which the
-    // DOS create emptied at once.
-    std::snprintf(entry->target, sizeof entry->target, "%s", file->name);
-    if (exists && !realpath(file->name, entry->target))
-        std::snprintf(entry->target, sizeof entry->target, "%s", file->name);
-    const char* slash = std::strrchr(entry->target, '/');
-    int folderLength = slash ? int(slash - entry->target) + 1 : 0;
-    std::snprintf(entry->temporaryName, sizeof entry->temporaryName, "%.*s.%s.XXXXXX", folderLength,
-                  entry->target, entry->target + folderLength);
-    int handle = mkostemp(entry->temporaryName, O_CLOEXEC);
-    if (handle < 0 && exists && errno == EACCES) {
-        // A writable file in a folder that takes no new files: emptied and written in place,
-        // as DOS did, without the temporary.
-        handle = open(file->name, O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (handle < 0) return OpenError(errno, file->name);
-        file->handle = handle;
-        return 0;
-    }
-    if (handle < 0) return OpenError(errno, file->name);
-    mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CreationMask());
-    fchmod(handle, mode);
-
-    entry->used = true;
-    entry->failed = false;
-    entry->handle = handle;
-    // The caller's copy of the temporary name is for show only; the table keeps the whole name.
-    size_t shown = std::strlen(entry->temporaryName);
-    if (shown >= sizeof file->temporaryName) shown = sizeof file->temporaryName - 1;
-    std::memcpy(file->temporaryName, entry->temporaryName, shown);
-    file->temporaryName[shown] = 0;
-    file->handle = handle;
-    file->created = true;
-    return 0;
+uint16_t FileCreateNew(DosFile* file, const char* name) {
+    return Create(file, name, SafeWriteHow::CreateNew);
 }
 
 uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
@@ -202,42 +192,62 @@ uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
     if (file->handle < 0) return DosFileNotOpen;
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
+    WakeupsOn();
     while (done < count) {
         ssize_t got = read(file->handle, bytes + done, count - done);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            return ReadError(errno);
+            if (errno == EINTR) {
+                Interrupted();
+                continue;
+            }
+            int error = errno;
+            WakeupsOff();
+            return ReadError(error);
         }
-        if (got == 0) return DosDiskReadError;
+        if (got == 0) break;
         done += uint32_t(got);
     }
-    return 0;
+    WakeupsOff();
+    return done < count ? uint16_t(DosDiskReadError) : uint16_t(DosOk);
 }
 
 uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
     HostGiveTurn(HostTurn::File);
     if (file->handle < 0) return DosFileNotOpen;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    uint32_t done = 0;
-    uint16_t result = 0;
-    while (done < count) {
-        ssize_t put = write(file->handle, bytes + done, count - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            result = WriteError(errno);
-            break;
+    if (file->writer < 0) { // opened by FileOpen: written where it stands
+        uint32_t done = 0;
+        WakeupsOn();
+        while (done < count) {
+            ssize_t put = write(file->handle, bytes + done, count - done);
+            if (put < 0 && errno == EINTR) {
+                Interrupted();
+                continue;
+            }
+            if (put <= 0) {
+                int error = put < 0 ? errno : ENOSPC;
+                WakeupsOff();
+                return WriteError(error);
+            }
+            done += uint32_t(put);
         }
-        if (put == 0) {
-            result = DosDiskWriteError;
-            break;
+        WakeupsOff();
+        return DosOk;
+    }
+    SafeWrite* writer = &Writers[file->writer];
+    WakeupsOn();
+    for (;;) {
+        size_t done = 0;
+        int error = SafeWriteData(writer, bytes, count, &done);
+        bytes += done;
+        count -= uint32_t(done);
+        if (error == EINTR) {
+            Interrupted();
+            continue;
         }
-        done += uint32_t(put);
+        WakeupsOff();
+        return error == 0 ? uint16_t(DosOk) : WriteError(error);
     }
-    if (result != 0) {
-        CreatedFile* entry = FindCreated(file->handle);
-        if (entry) entry->failed = true;
-    }
-    return result;
 }
 
 uint16_t FileClose(DosFile* file) {
@@ -245,18 +255,16 @@ uint16_t FileClose(DosFile* file) {
     if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
-    CreatedFile* entry = file->created ? FindCreated(handle) : nullptr;
-    if (!entry) return close(handle) == 0 ? 0 : DosGeneralFailure;
-
-    uint16_t result = 0;
-    if (entry->failed) result = DosDiskWriteError;
-    if (result == 0 && fsync(handle) != 0) result = WriteError(errno);
-    if (close(handle) != 0 && result == 0) result = WriteError(errno);
-    if (result == 0 && rename(entry->temporaryName, entry->target) != 0)
-        result = OpenError(errno, file->name);
-    ForgetCreated(entry, result != 0);
-    file->created = false;
-    return result;
+    if (file->writer < 0) return close(handle) == 0 ? DosOk : DosGeneralFailure;
+    SafeWrite* writer = &Writers[file->writer];
+    WriterUsed[file->writer] = false;
+    file->writer = -1;
+    WakeupsOn();
+    int error = SafeWriteFinish(writer);
+    WakeupsOff();
+    if (error == 0) return DosOk;
+    if (error == EEXIST) return DosFileExists;
+    return error == EIO ? uint16_t(DosGeneralFailure) : CreateError(error);
 }
 
 uint16_t TextOpen(TextFile* file, const char* name) {
@@ -267,7 +275,7 @@ uint16_t TextOpen(TextFile* file, const char* name) {
     char cut[80];
     CopyName(cut, name);
     if (cut[0] == 0) return DosFileNotFound;
-    int handle = open(cut, O_RDONLY | O_CLOEXEC);
+    int handle = OpenWaiting(cut, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (handle < 0) return OpenError(errno, cut);
     struct stat info;
     if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) { // DOS opens no folder as a file
@@ -284,10 +292,12 @@ uint16_t TextPeekByte(TextFile* file, int* byte) {
     if (file->position >= file->length && !file->atEnd) {
         HostGiveTurn(HostTurn::File);
         ssize_t got;
-        do {
-            got = read(file->handle, file->buffer, sizeof file->buffer);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) return ReadError(errno);
+        WakeupsOn();
+        while ((got = read(file->handle, file->buffer, sizeof file->buffer)) < 0 && errno == EINTR)
+            Interrupted();
+        int error = errno;
+        WakeupsOff();
+        if (got < 0) return ReadError(error);
         file->length = int(got);
         file->position = 0;
         if (got == 0) file->atEnd = true;
@@ -311,15 +321,28 @@ uint16_t TextClose(TextFile* file) {
 }
 
 void FilesStartup() {
-    // A file-size limit then fails the write with EFBIG (error 101) instead of killing us.
+    // A file-size limit then fails the write with EFBIG (error 101) instead of killing us, and
+    // a pipe whose reader has gone fails it with EPIPE.
     std::signal(SIGXFSZ, SIG_IGN);
-    CreationMask();
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!HaveWakeups) {
+        struct sigaction action = {};
+        action.sa_handler = WakeupHandler;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, nullptr); // no SA_RESTART: the blocking call comes back
+        sigevent event = {};
+        event.sigev_notify = SIGEV_THREAD_ID; // to this thread, the one that makes the calls
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = gettid(); // sigev_notify_thread_id, not named by this libc
+        HaveWakeups = timer_create(CLOCK_MONOTONIC, &event, &Wakeups) == 0;
+    }
 }
 
 void FilesAbandonCreated() {
-    for (CreatedFile& entry : Created)
-        if (entry.used) {
-            close(entry.handle);
-            ForgetCreated(&entry, true);
+    for (int slot = 0; slot < kMaxCreated; ++slot)
+        if (WriterUsed[slot]) {
+            SafeWriteAbandon(&Writers[slot]);
+            WriterUsed[slot] = false;
         }
+    SafeWriteAbandonAll();
 }

@@ -23,6 +23,7 @@ enum DosError : uint16_t {
     DosPathNotFound = 3,
     DosTooManyOpenFiles = 4,
     DosAccessDenied = 5,
+    DosFileExists = 80,      // FileCreateNew: the name is taken
     DosDiskReadError = 100,  // a block read that gets fewer bytes than asked
     DosDiskWriteError = 101, // a block write that the disk does not take whole
     DosFileNotOpen = 103,
@@ -33,10 +34,9 @@ enum DosError : uint16_t {
 };
 
 struct DosFile {
-    int handle;   // host descriptor, -1 when closed
-    bool created; // opened by FileCreate: written to a temporary file until FileClose
+    int handle; // host descriptor, -1 when closed
+    int writer; // made by FileCreate or FileCreateNew: its safe write; -1 for FileOpen's files
     char name[80];
-    char temporaryName[96];
 };
 
 struct TextFile {
@@ -51,13 +51,21 @@ struct TextFile {
 // Called by facelib's face loader, the show's palette load and the editor's Load commands.
 [[nodiscard]] uint16_t FileOpen(DosFile* file, const char* name);
 
-// Create a file, or replace one that exists. The new bytes go to a temporary file in the same
-// folder, which FileClose flushes and renames over the old file only when every byte was
-// written; a failure never loses the file being replaced, and the temporary file is removed when
-// the program ends without closing it. A replaced file keeps its permission bits, a link stays a
-// link (the file it names is replaced), and a device such as /dev/null is written in place.
-// Called by the editor's Save.
+// Create a file, or replace one that exists, through the safe write (safe_write.h): the new
+// bytes go to a temporary file in the same folder (unnamed where the file system allows), which
+// FileClose flushes and puts in place of the old file only when every byte was written; a
+// failure never loses the file being replaced, and a temporary is gone when the program ends
+// without closing it. A replaced file keeps its permission bits (and its owner where the process
+// may), a link stays a link (the file it names is replaced, or made when it dangles), and a
+// device or FIFO such as /dev/null is written in place. No space or no inode for the file gives
+// 101. Called by the editor's Save.
 [[nodiscard]] uint16_t FileCreate(DosFile* file, const char* name);
+
+// Create a file that must not exist: like FileCreate, but FileClose puts it in place with a step
+// that never replaces anything, and gives 80 (DosFileExists) when the name exists by then (as a
+// link too, dangling or not), leaving nothing behind; the create itself gives 80 when the name
+// exists already. Called by the editor's rescue of its slots.
+[[nodiscard]] uint16_t FileCreateNew(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the
 // disk does not take whole gives 101.
@@ -65,6 +73,10 @@ struct TextFile {
 [[nodiscard]] uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count);
 
 // Close (for a created file: flush, then put the new file in place of the old).
+//
+// An open, read or write that waits (a FIFO with no one at the other end) is ended by a
+// Ctrl-Break, by the window's Ctrl+Pause or a signal that raises one: the program then ends as
+// at a console write ("^C", exit code 255).
 [[nodiscard]] uint16_t FileClose(DosFile* file);
 
 // Text files, read byte by byte through a buffer (the face list). TextOpen opens for reading

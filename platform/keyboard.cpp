@@ -2,6 +2,7 @@
 #include "platform/keyboard.h"
 
 #include <csignal>
+#include <initializer_list>
 
 #include "platform/model.h"
 
@@ -95,7 +96,9 @@ void CatchInterruptSignal() {
     struct sigaction action = {};
     action.sa_handler = InterruptHandler;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    // FIDELITY 36: SIGTERM and SIGHUP (a closed terminal, a stop request) end the program as
+    // Ctrl-Break does, so that it ends at its next console call with its temporaries removed.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void TakeInterruptSignal() {

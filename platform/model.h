@@ -20,8 +20,8 @@ void HostStopAll();
 // reset; the break acted on.
 void KeyboardClear();
 void ClearCtrlBreak();
-// SIGINT as Ctrl-Break: the handler only sets a flag (installed by PlatformStartup);
-// TakeInterruptSignal, at every host turn, raises the break.
+// SIGINT, SIGTERM and SIGHUP as Ctrl-Break: the handler only sets a flag (installed by
+// PlatformStartup); TakeInterruptSignal, at every host turn, raises the break.
 void CatchInterruptSignal();
 void TakeInterruptSignal();
 
@@ -29,10 +29,14 @@ void TakeInterruptSignal();
 // screen (by RunError); ConsoleFinish resets the terminal's colours and flushes (by Halt).
 void ConsoleDrawReport(const char* text);
 void ConsoleFinish();
+// The one end of a Ctrl-Break: when one is pending, the keyboard buffer is emptied, "^C" and a
+// line end are written and the program ends with exit code 255. Called by the console's key
+// reads and writes, and by the file calls that a wait on a FIFO broke.
+void ConsoleCheckBreak();
 
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
-// gives error 101); FilesAbandonCreated by Halt: removes the temporary files of creates never
-// closed.
+// gives error 101, and SIGPIPE; sets up the wake-ups of file calls that wait);
+// FilesAbandonCreated by Halt: removes the temporary files of creates never closed.
 void FilesStartup();
 void FilesAbandonCreated();
 

@@ -94,8 +94,8 @@ TEST_F(Files, CreateReplacesOnlyAtCloseAndKeepsTheMode) {
     DosFile file;
     ASSERT_EQ(FileCreate(&file, Path("face").c_str()), 0);
     EXPECT_EQ(FileWrite(&file, "new!", 4), 0);
-    EXPECT_EQ(ReadFileBytes(Path("face")).size(), 3u); // the old file until the close
-    EXPECT_EQ(Entries().size(), 2u);                   // and the temporary beside it
+    EXPECT_EQ(ReadFileBytes(Path("face")).size(), 3u);      // the old file until the close
+    EXPECT_EQ(Entries(), std::vector<std::string>{"face"}); // the new one has no name yet
     EXPECT_EQ(FileClose(&file), 0);
     EXPECT_EQ(ReadFileBytes(Path("face")).size(), 4u);
     EXPECT_EQ(Entries(), std::vector<std::string>{"face"});
@@ -121,6 +121,73 @@ TEST_F(Files, CreateThroughALinkOrOntoADevice) {
     EXPECT_EQ(FileClose(&file), 0);
     ASSERT_EQ(stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// FileCreateNew never replaces: whatever holds the name, at the create or by the close, stays as
+// it was and nothing else is left in the folder.
+TEST_F(Files, CreateNewNeverReplaces) {
+    struct Case {
+        const char* what;
+        uint16_t create, close;
+        bool takenMeanwhile; // another writer makes the name between the create and the close
+    };
+    const Case cases[] = {
+        {"missing", 0, 0, false},   {"regular", 80, 0, false}, {"link", 80, 0, false},
+        {"dangling", 80, 0, false}, {"folder", 80, 0, false},  {"fifo", 80, 0, false},
+        {"missing", 0, 80, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.takenMeanwhile ? " taken meanwhile" : ""));
+        dir = MakeTempDir("createnew");
+        WriteTextFile(Path("real"), "real");
+        std::string name = Path("face");
+        std::string what = c.what;
+        if (what == "regular") WriteTextFile(name, "old");
+        if (what == "link") {
+            ASSERT_EQ(symlink("real", name.c_str()), 0);
+        }
+        if (what == "dangling") {
+            ASSERT_EQ(symlink("nowhere", name.c_str()), 0);
+        }
+        if (what == "folder") {
+            ASSERT_EQ(mkdir(name.c_str(), 0755), 0);
+        }
+        if (what == "fifo") {
+            ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+        }
+        std::vector<std::string> before = Entries();
+        DosFile file;
+        ASSERT_EQ(FileCreateNew(&file, name.c_str()), c.create);
+        if (c.create != 0) {
+            EXPECT_EQ(file.handle, -1);
+        } else {
+            EXPECT_EQ(FileWrite(&file, "new", 3), 0);
+            if (c.takenMeanwhile) WriteTextFile(name, "other");
+            EXPECT_EQ(FileClose(&file), c.close);
+        }
+        EXPECT_EQ(ReadFileBytes(Path("real")), (std::vector<uint8_t>{'r', 'e', 'a', 'l'}));
+        if (what == "regular") {
+            EXPECT_EQ(ReadFileBytes(name).size(), 3u);
+        }
+        if (c.takenMeanwhile) {
+            EXPECT_EQ(ReadFileBytes(name).size(), 5u);
+        }
+        if (what == "missing" && !c.takenMeanwhile) {
+            EXPECT_EQ(ReadFileBytes(name), (std::vector<uint8_t>{'n', 'e', 'w'}));
+        }
+        if (what == "missing") {
+            EXPECT_EQ(Entries(), (std::vector<std::string>{"face", "real"}));
+        } else {
+            EXPECT_EQ(Entries(), before);
+        }
+        struct stat info;
+        if (what == "dangling" || what == "link") {
+            EXPECT_TRUE(lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode));
+        }
+    }
+    DosFile file;
+    EXPECT_EQ(FileCreateNew(&file, Path("nofolder/face").c_str()), 3);
+    EXPECT_EQ(FileCreateNew(&file, ""), 2);
 }
 
 TEST_F(Files, ProgramEndWithoutCloseKeepsTheOldFile) {

@@ -1,0 +1,519 @@
+// Safe write: temporary file in the target's folder, flushed, then put in place in one step.
+#include "platform/safe_write.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kMaxLinks = 40; // the kernel's own limit on links followed in one lookup
+constexpr int kMaxTemporaries = 16;
+
+// A named temporary in a folder, to be removed if the program ends before it is put in place.
+// Written before the entry is marked used, so that a signal handler sees only whole entries.
+struct Temporary {
+    volatile std::sig_atomic_t used;
+    int folder;
+    char name[256];
+};
+Temporary Temporaries[kMaxTemporaries];
+
+mode_t CreationMask() {
+    static bool known;
+    static mode_t mask;
+    if (!known) {
+        mask = umask(0);
+        umask(mask);
+        known = true;
+    }
+    return mask;
+}
+
+int Register(int folder, const char* name) {
+    for (int i = 0; i < kMaxTemporaries; ++i)
+        if (!Temporaries[i].used) {
+            Temporaries[i].folder = folder;
+            std::snprintf(Temporaries[i].name, sizeof Temporaries[i].name, "%s", name);
+            Temporaries[i].used = 1;
+            return i;
+        }
+    return -1;
+}
+
+void Unregister(int* entry) {
+    if (*entry >= 0) Temporaries[*entry].used = 0;
+    *entry = -1;
+}
+
+// ".LEAF.XXXXXX" with six unpredictable letters, cut to fit a file name.
+void TemporaryName(char name[256], const char* leaf) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    uint8_t random[6];
+    if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+        uint64_t mixed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(random[0]);
+        for (uint8_t& byte : random) byte = uint8_t(mixed >>= 7);
+    }
+    char letters[7];
+    for (int i = 0; i < 6; ++i) letters[i] = kLetters[random[i] % 62];
+    letters[6] = 0;
+    std::snprintf(name, 256, ".%.240s.%s", leaf, letters);
+}
+
+// Whether the kernel's protected-links rule lets this process follow a link owned by linkOwner
+// in folder: always when the rule is off, when the process owns the link, when the folder is not
+// sticky and world-writable, or when the folder's owner owns the link too.
+bool FollowPermitted(int folder, uid_t linkOwner) {
+    int rule = 1; // unknown: the kernel's default
+    int setting = open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (setting >= 0) {
+        char text[8] = {};
+        if (read(setting, text, sizeof text - 1) > 0) rule = std::atoi(text);
+        close(setting);
+    }
+    if (rule == 0 || linkOwner == geteuid()) return true;
+    struct stat info;
+    if (fstat(folder, &info) != 0) return false;
+    if ((info.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+    return info.st_uid == linkOwner;
+}
+
+// Splits text into its folder part (opened relative to base, by the kernel) and its last name.
+int OpenFolderOf(int base, const char* text, int* folder, char leaf[256]) {
+    const char* slash = std::strrchr(text, '/');
+    const char* last = slash ? slash + 1 : text;
+    if (*last == 0) return EISDIR;
+    if (std::strlen(last) > 255) return ENAMETOOLONG;
+    std::snprintf(leaf, 256, "%s", last);
+    char part[PATH_MAX];
+    if (!slash) {
+        std::snprintf(part, sizeof part, ".");
+    } else if (slash == text) {
+        std::snprintf(part, sizeof part, "/");
+    } else {
+        size_t length = size_t(slash - text);
+        if (length >= sizeof part) return ENAMETOOLONG;
+        std::memcpy(part, text, length);
+        part[length] = 0;
+    }
+    int opened = openat(base, part, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) return errno;
+    *folder = opened;
+    return 0;
+}
+
+void CloseFolder(SafeWrite* write) {
+    if (write->folder >= 0) close(write->folder);
+    write->folder = -1;
+}
+
+bool UnnamedAvailable() {
+    static int known = -1;
+    if (known < 0) known = access("/proc/self/fd", X_OK) == 0;
+    return known == 1;
+}
+
+int LinkUnnamed(int handle, int folder, const char* name) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", handle);
+    if (linkat(AT_FDCWD, path, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    int error = errno;
+    if (linkat(handle, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+    return error;
+}
+
+// The name leads (through a link the kernel follows) to a device, FIFO or socket: opened as the
+// kernel found it, through the process's own descriptor of it.
+int OpenDevice(SafeWrite* write, int found) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", found);
+    int handle = open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    int error = errno;
+    close(found);
+    if (handle < 0) return error;
+    write->handle = handle;
+    write->way = SafeWriteWay::Device;
+    return 0;
+}
+
+// Follows the name's links to the name of the file to write, in write->folder and write->leaf.
+// *info gets what is there (st_mode 0 when nothing is); a device is opened at once.
+int Resolve(SafeWrite* write, struct stat* info) {
+    bool checkedByKernel = false;
+    dev_t expectDevice = 0;
+    ino_t expectInode = 0;
+    bool expect = false;
+    for (int links = 0;; ++links) {
+        if (fstatat(write->folder, write->leaf, info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return errno;
+            info->st_mode = 0;
+            return 0;
+        }
+        if (!S_ISLNK(info->st_mode)) break;
+        if (write->how == SafeWriteHow::CreateNew) return EEXIST;
+        if (links == kMaxLinks) return ELOOP;
+        if (!checkedByKernel) {
+            // The kernel's own walk, with its rules: protected links, depth, magic links.
+            checkedByKernel = true;
+            int found = openat(write->folder, write->leaf, O_PATH | O_CLOEXEC);
+            if (found < 0 && errno != ENOENT) return errno;
+            if (found >= 0) {
+                struct stat target;
+                if (fstat(found, &target) != 0) {
+                    int error = errno;
+                    close(found);
+                    return error;
+                }
+                if (S_ISDIR(target.st_mode)) {
+                    close(found);
+                    return EISDIR;
+                }
+                if (!S_ISREG(target.st_mode)) return OpenDevice(write, found);
+                close(found);
+                expect = true;
+                expectDevice = target.st_dev;
+                expectInode = target.st_ino;
+            }
+        }
+        // One step by hand, on the link itself, so that the owner checked is that of the text
+        // read.
+        int link = openat(write->folder, write->leaf, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (link < 0) return errno;
+        struct stat linkInfo;
+        char text[PATH_MAX];
+        ssize_t length = -1;
+        if (fstat(link, &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+            if (!FollowPermitted(write->folder, linkInfo.st_uid)) {
+                close(link);
+                return EACCES;
+            }
+            length = readlinkat(link, "", text, sizeof text - 1);
+        }
+        close(link);
+        if (length < 0) return EAGAIN; // no longer a link: the name changed under us
+        text[length] = 0;
+        int next = -1;
+        int error = OpenFolderOf(write->folder, text, &next, write->leaf);
+        if (error != 0) return error;
+        CloseFolder(write);
+        write->folder = next;
+    }
+    if (expect && (info->st_dev != expectDevice || info->st_ino != expectInode)) return EAGAIN;
+    return 0;
+}
+
+int CreateTemporary(SafeWrite* write) {
+    if (UnnamedAvailable()) {
+        int handle = openat(write->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (handle >= 0) {
+            write->handle = handle;
+            write->way = SafeWriteWay::Unnamed;
+            return 0;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        TemporaryName(write->temporary, write->leaf);
+        int handle = openat(write->folder, write->temporary,
+                            O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (handle < 0 && errno == EEXIST) continue;
+        if (handle < 0) return errno;
+        write->entry = Register(write->folder, write->temporary);
+        if (write->entry < 0) {
+            unlinkat(write->folder, write->temporary, 0);
+            close(handle);
+            return EMFILE;
+        }
+        write->handle = handle;
+        write->way = SafeWriteWay::Named;
+        return 0;
+    }
+    return EEXIST;
+}
+
+// The existing file itself, opened without emptying it: its bytes change only at Finish.
+int OpenInPlace(SafeWrite* write) {
+    int handle = openat(write->folder, write->leaf, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0) return errno;
+    struct stat info;
+    if (fstat(handle, &info) != 0 || info.st_dev != write->oldDevice ||
+        info.st_ino != write->oldInode) {
+        close(handle);
+        return EAGAIN;
+    }
+    write->handle = handle;
+    write->way = SafeWriteWay::InPlace;
+    return 0;
+}
+
+int BeginOnce(SafeWrite* write, const char* path) {
+    int error = OpenFolderOf(AT_FDCWD, path, &write->folder, write->leaf);
+    if (error != 0) return error;
+    struct stat info;
+    error = Resolve(write, &info);
+    if (error != 0 || write->way == SafeWriteWay::Device) return error;
+    if (info.st_mode != 0) {
+        if (write->how == SafeWriteHow::CreateNew) return EEXIST;
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        if (!S_ISREG(info.st_mode)) {
+            // A device or FIFO under the name itself: written in place, as DOS wrote devices.
+            int handle =
+                openat(write->folder, write->leaf, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+            if (handle < 0) return errno;
+            struct stat opened;
+            if (fstat(handle, &opened) != 0 || S_ISREG(opened.st_mode)) {
+                close(handle);
+                return EAGAIN;
+            }
+            write->handle = handle;
+            write->way = SafeWriteWay::Device;
+            return 0;
+        }
+        if (write->how == SafeWriteHow::ReplaceWritable) {
+            if ((info.st_mode & 0222) == 0) return EACCES;
+            if (faccessat(write->folder, write->leaf, W_OK, 0) != 0) return errno;
+        }
+        write->haveOld = true;
+        write->oldOwner = info.st_uid;
+        write->oldGroup = info.st_gid;
+        write->oldMode = info.st_mode & 07777;
+        write->oldDevice = info.st_dev;
+        write->oldInode = info.st_ino;
+    }
+    error = CreateTemporary(write);
+    if ((error == EACCES || error == EPERM) && write->haveOld) return OpenInPlace(write);
+    return error;
+}
+
+void Reset(SafeWrite* write, SafeWriteHow how) {
+    write->way = SafeWriteWay::Closed;
+    write->how = how;
+    write->handle = -1;
+    write->folder = -1;
+    write->error = 0;
+    write->haveOld = false;
+    write->entry = -1;
+    write->leaf[0] = 0;
+    write->temporary[0] = 0;
+    write->buffer = nullptr;
+    write->length = write->capacity = 0;
+}
+
+void Release(SafeWrite* write) {
+    if (write->handle >= 0) close(write->handle);
+    write->handle = -1;
+    CloseFolder(write);
+    std::free(write->buffer);
+    write->buffer = nullptr;
+    write->way = SafeWriteWay::Closed;
+}
+
+// The replaced file's permission bits and, where the process may, its owner and group; the
+// set-id bits go when the owner or group cannot be kept.
+void SetOwnerAndMode(SafeWrite* write) {
+    mode_t mode = 0666 & ~CreationMask();
+    if (write->haveOld) {
+        mode = write->oldMode;
+        if (fchown(write->handle, write->oldOwner, write->oldGroup) != 0 &&
+            fchown(write->handle, uid_t(-1), write->oldGroup) != 0) {
+            // Neither could be kept: the check below drops both set-id bits.
+        }
+        struct stat now;
+        if (fstat(write->handle, &now) != 0 || now.st_uid != write->oldOwner)
+            mode &= ~(S_ISUID | S_ISGID);
+        else if (now.st_gid != write->oldGroup)
+            mode &= ~S_ISGID;
+    }
+    fchmod(write->handle, mode);
+}
+
+int WriteFully(int handle, const uint8_t* bytes, size_t count, size_t* done) {
+    *done = 0;
+    while (*done < count) {
+        ssize_t put = ::write(handle, bytes + *done, count - *done);
+        if (put < 0) return errno;
+        if (put == 0) return ENOSPC;
+        *done += size_t(put);
+    }
+    return 0;
+}
+
+int FinishInPlace(SafeWrite* write) {
+    if (write->length > 0) {
+        int reserved = posix_fallocate(write->handle, 0, off_t(write->length));
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return reserved;
+    }
+    size_t done = 0;
+    while (done < write->length) {
+        ssize_t put =
+            pwrite(write->handle, write->buffer + done, write->length - done, off_t(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        if (put == 0) return ENOSPC;
+        done += size_t(put);
+    }
+    if (ftruncate(write->handle, off_t(write->length)) != 0) return errno;
+    if (fsync(write->handle) != 0) return errno;
+    return 0;
+}
+
+// Puts the flushed temporary in place under write->leaf.
+int PutInPlace(SafeWrite* write) {
+    bool never = write->how == SafeWriteHow::CreateNew;
+    if (write->way == SafeWriteWay::Unnamed) {
+        if (never) return LinkUnnamed(write->handle, write->folder, write->leaf);
+        // Linked in under a name of its own, then renamed: a kill between the two leaves that
+        // complete file, and only then.
+        for (int attempt = 0;; ++attempt) {
+            TemporaryName(write->temporary, write->leaf);
+            write->entry = Register(write->folder, write->temporary);
+            int error = LinkUnnamed(write->handle, write->folder, write->temporary);
+            if (error == 0) break;
+            Unregister(&write->entry);
+            if (error != EEXIST || attempt == 100) return error;
+        }
+    }
+    int error = 0;
+    if (!never) {
+        if (renameat(write->folder, write->temporary, write->folder, write->leaf) != 0)
+            error = errno;
+    } else if (renameat2(write->folder, write->temporary, write->folder, write->leaf,
+                         RENAME_NOREPLACE) != 0) {
+        error = errno;
+        if (error == EINVAL || error == ENOSYS) { // a file system without it: link, never replace
+            error = linkat(write->folder, write->temporary, write->folder, write->leaf, 0) == 0
+                        ? 0
+                        : errno;
+            if (error == 0) unlinkat(write->folder, write->temporary, 0);
+        }
+    }
+    if (error != 0) unlinkat(write->folder, write->temporary, 0);
+    Unregister(&write->entry);
+    return error;
+}
+
+} // namespace
+
+int SafeWriteBegin(SafeWrite* write, const char* path, SafeWriteHow how) {
+    CreationMask();
+    for (int attempt = 0;; ++attempt) {
+        Reset(write, how);
+        int error = BeginOnce(write, path);
+        if (error == 0) return 0;
+        SafeWriteAbandon(write);
+        // EAGAIN: the name changed while it was looked at; looked at again a few times.
+        if (error != EAGAIN) return error;
+        if (attempt == 8) return EACCES;
+    }
+}
+
+int SafeWriteData(SafeWrite* write, const void* bytes, size_t count, size_t* done) {
+    *done = 0;
+    if (write->way == SafeWriteWay::Closed) return EBADF;
+    if (write->way == SafeWriteWay::InPlace) {
+        if (write->length + count > write->capacity) {
+            size_t capacity = write->capacity ? write->capacity : 8192;
+            while (capacity < write->length + count) capacity *= 2;
+            uint8_t* grown = static_cast<uint8_t*>(std::realloc(write->buffer, capacity));
+            if (!grown) {
+                if (write->error == 0) write->error = ENOMEM;
+                return ENOMEM;
+            }
+            write->buffer = grown;
+            write->capacity = capacity;
+        }
+        if (count > 0) std::memcpy(write->buffer + write->length, bytes, count);
+        write->length += count;
+        *done = count;
+        return 0;
+    }
+    int error = WriteFully(write->handle, static_cast<const uint8_t*>(bytes), count, done);
+    if (error != 0 && error != EINTR && write->error == 0) write->error = error;
+    return error;
+}
+
+int SafeWriteAll(SafeWrite* write, const void* bytes, size_t count) {
+    const uint8_t* next = static_cast<const uint8_t*>(bytes);
+    for (;;) {
+        size_t done = 0;
+        int error = SafeWriteData(write, next, count, &done);
+        next += done;
+        count -= done;
+        if (error != EINTR) return error;
+    }
+}
+
+int SafeWriteFinish(SafeWrite* write) {
+    int error = write->error;
+    if (write->way == SafeWriteWay::Closed) return EBADF;
+    if (error == 0 && write->way == SafeWriteWay::Device) {
+        int handle = write->handle;
+        write->handle = -1;
+        if (close(handle) != 0) error = errno;
+    } else if (error == 0 && write->way == SafeWriteWay::InPlace) {
+        error = FinishInPlace(write);
+    } else if (error == 0) {
+        SetOwnerAndMode(write);
+        if (fsync(write->handle) != 0) error = errno;
+        if (error == 0) error = PutInPlace(write);
+        if (error == 0) {
+            // The folder's entry is made durable as well, where the folder can be read.
+            int folder = openat(write->folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder >= 0) {
+                fsync(folder);
+                close(folder);
+            }
+        }
+    }
+    if (error != 0) {
+        SafeWriteAbandon(write);
+        return error;
+    }
+    Release(write);
+    return 0;
+}
+
+void SafeWriteAbandon(SafeWrite* write) {
+    if (write->way == SafeWriteWay::Named && write->entry >= 0)
+        unlinkat(write->folder, write->temporary, 0);
+    Unregister(&write->entry);
+    Release(write);
+}
+
+void SafeWriteAbandonAll() {
+    for (Temporary& temporary : Temporaries)
+        if (temporary.used) {
+            unlinkat(temporary.folder, temporary.name, 0);
+            temporary.used = 0;
+        }
+}
+
+namespace {
+
+void RemoveAndDie(int signal) {
+    for (Temporary& temporary : Temporaries)
+        if (temporary.used) unlinkat(temporary.folder, temporary.name, 0);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+} // namespace
+
+void SafeWriteRemoveTemporariesOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action = {};
+        action.sa_handler = RemoveAndDie;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
+}
