@@ -226,6 +226,10 @@ void HostTakeTurn(HostTurn why) {
     case HostTurn::KeyWait:
         KeyWait();
         break;
+    case HostTurn::ModeSet:
+        Present(true); // a new mode or new colours show at once
+        Breathe();
+        break;
     case HostTurn::RandomDraw:
         Pace(kDrawBlock);
         [[fallthrough]];

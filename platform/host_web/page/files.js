@@ -37,9 +37,12 @@ const FacesFiles = (() => {
   }
 
   // A folder with no files at all (the first visit, or every file deleted) gets the examples.
-  function fillIfEmpty(FS, dir, list) {
-    if (names(FS).length) return;
-    for (const e of list) FS.writeFile(dir + '/' + e.name, e.bytes);
+  function isEmpty(FS) {
+    return names(FS).length === 0;
+  }
+
+  function fill(FS, list) {
+    for (const e of list) FS.writeFile(folder + '/' + e.name, e.bytes);
   }
 
   // Copies the folder into the browser's storage; one copy at a time, the last change always
@@ -156,7 +159,7 @@ const FacesFiles = (() => {
     if (!confirm('Put the folder back to the examples? Every other file in it is deleted.')) return;
     const FS = m.FS;
     for (const name of names(FS)) FS.unlink(folder + '/' + name);
-    for (const e of examples) FS.writeFile(folder + '/' + e.name, e.bytes);
+    fill(FS, examples);
     changed(m);
   }
 
@@ -165,5 +168,5 @@ const FacesFiles = (() => {
     return !syncing && !again && !scheduled;
   }
 
-  return { idle, attach, fetchExamples, fillIfEmpty, sync, filesChanged, refresh, download, putFirst };
+  return { idle, attach, fetchExamples, isEmpty, fill, sync, filesChanged, refresh, download, putFirst };
 })();

@@ -83,12 +83,14 @@ const FacesPage = (() => {
       if (firstFrame === null) {
         firstFrame = performance.now();
         window.facesFirstFrame = firstFrame;
+        performance.mark('faces-first-frame');
       }
     } else {
       words.fill(0xff000000);
     }
     context.putImageData(imageData, 0, 0);
     window.facesFrames = ++frames;
+    window.facesPresentedAt = performance.now();
   }
 
   // Whole-number scaling where it fits, 4:3 (each pixel 1.2 times as tall) or square.
@@ -275,6 +277,16 @@ const FacesPage = (() => {
     });
   }
 
+  // The program's wasm, compiled while it streams in (from bytes where the server does not
+  // say application/wasm).
+  async function compileWasm(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm')
+      return WebAssembly.compileStreaming(response);
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+
   async function fetchText(name) {
     const response = await fetch(name, { cache: 'no-cache' });
     if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
@@ -304,6 +316,13 @@ const FacesPage = (() => {
     let args = parseArgs(params.get('args') || '');
     const refusal = refusedOption(args);
     if (refusal) { message(refusal, true); return; }
+    // The program, its wasm and the examples load while the rest is set up.
+    const programLoaded = loadScript(program + '.js');
+    const wasmLoaded = compileWasm(program + '.wasm');
+    const examplesLoaded = FacesFiles.fetchExamples();
+    examplesLoaded.catch(() => {});
+    wasmLoaded.catch(() => {});
+    programLoaded.catch(() => {});
     squarePixels = optionValue(args, '--aspect') === 'square';
     fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
 
@@ -335,7 +354,6 @@ const FacesPage = (() => {
       args = args.map((a) => (a === scriptName ? siteFolder + '/' + scriptName : a.startsWith('--script=') ? '--script=' + siteFolder + '/' + scriptName : a));
     }
 
-    const examples = await FacesFiles.fetchExamples();
     const canvas = $('screen');
     context = canvas.getContext('2d', { alpha: false });
     imageData = context.createImageData(320, 200);
@@ -347,11 +365,17 @@ const FacesPage = (() => {
     canvas.addEventListener('keyup', onKeyUp);
     canvas.focus();
 
-    await loadScript(program + '.js');
+    await programLoaded;
+    const wasmModule = await wasmLoaded;
+    performance.mark('faces-program-loaded');
     running = true;
     setStatus(program);
     module = await window[programs[program]]({
       arguments: args,
+      instantiateWasm: (imports, done) => {
+        WebAssembly.instantiate(wasmModule, imports).then((instance) => done(instance));
+        return {};
+      },
       print: printText,
       printErr: printText,
       preRun: [(m) => {
@@ -359,10 +383,11 @@ const FacesPage = (() => {
         FS.mkdir(folder);
         FS.mount(FS.filesystems.IDBFS, {}, folder);
         m.addRunDependency('faces-folder');
-        FS.syncfs(true, (error) => {
+        performance.mark('faces-folder-asked');
+        FS.syncfs(true, async (error) => {
           try {
             if (error) message('The browser\'s storage cannot be read: the folder starts afresh and will not be kept.', true);
-            FacesFiles.fillIfEmpty(FS, folder, examples);
+            if (FacesFiles.isEmpty(FS)) FacesFiles.fill(FS, await examplesLoaded);
             if (shared) {
               const names = FacesShare.apply(FS, folder, shared);
               if (program === 'mobedit')
@@ -382,6 +407,7 @@ const FacesPage = (() => {
             }
             FS.chdir(folder);
             FacesFiles.sync(FS);
+            performance.mark('faces-folder-ready');
           } finally {
             m.removeRunDependency('faces-folder');
           }
