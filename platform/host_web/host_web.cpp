@@ -53,8 +53,11 @@ void Yield(double ms, bool untilEvent) {
 }
 
 // The page's breath: a turn for the browser when the program has run for a while.
+void Breathe(double now) {
+    if (now - LastYield >= kBreath) Yield(0, false);
+}
 void Breathe() {
-    if (Now() - LastYield >= kBreath) Yield(0, false);
+    Breathe(Now());
 }
 
 // The PC's pace: each frame and each block of random draws takes its time on the PC; the
@@ -218,11 +221,18 @@ void HostTakeTurn(HostTurn why) {
     switch (why) {
     case HostTurn::KeyTest:
         Pace(kRefresh);
-        TakeEvents();
-        if (!Options.speedMax || RefreshDue()) Present(false);
+        // Unpaced, the page's events and the screen are looked at once a refresh, not once a
+        // frame.
+    {
+        double now = Now();
+        if (!Options.speedMax || now - LastPresent >= kRefresh) {
+            TakeEvents();
+            Present(false);
+        }
         if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
-        Breathe();
+        Breathe(now);
         break;
+    }
     case HostTurn::KeyWait:
         KeyWait();
         break;
