@@ -3,7 +3,7 @@
 // suspends the program under emscripten's Asyncify), shows the screen on the page's canvas and
 // takes the page's keys and buttons into the keyboard buffer and the lock states.
 //
-// One thread: everything happens in the model's turns (WebHostTurn). The screen is shown at
+// One thread: everything happens in the model's turns (HostTakeTurn). The screen is shown at
 // most about 70 times a second, and the page never goes more than about 16 ms without a turn.
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -219,11 +219,10 @@ void HostTakeTurn(HostTurn why) {
     }
     if (why == HostTurn::File) FilesTouched = true;
     switch (why) {
-    case HostTurn::KeyTest:
+    case HostTurn::KeyTest: {
         Pace(kRefresh);
         // Unpaced, the page's events and the screen are looked at once a refresh, not once a
         // frame.
-    {
         double now = Now();
         if (!Options.speedMax || now - LastPresent >= kRefresh) {
             TakeEvents();

@@ -114,6 +114,7 @@ const FacesPage = (() => {
     return new Promise((resolve) => $('screen').toBlob(resolve, 'image/png'));
   }
 
+  // FIDELITY 63: F12 and the button download the canvas as the browser makes a PNG of it.
   let screenshotNumber = 0;
   async function downloadScreenshot() {
     const blob = await screenshotBlob();
@@ -236,6 +237,7 @@ const FacesPage = (() => {
     unsaved = on;
   }
 
+  // FIDELITY 61: leaving asks once a key was typed (the page cannot tell changed slots).
   window.addEventListener('beforeunload', (event) => {
     if (!unsaved || !running) return;
     event.preventDefault();
@@ -426,7 +428,11 @@ const FacesPage = (() => {
   }
 
   function init() {
-    $('stop').addEventListener('click', () => { queue(Kind.break, 0); $('screen').focus(); });
+    $('stop').addEventListener('click', () => {
+      // Ctrl-Break ends the program at once: with keys typed since it started, the page asks.
+      if (!unsaved || confirm('Stop ' + program + '? Anything not saved is lost.')) queue(Kind.break, 0);
+      $('screen').focus();
+    });
     $('screenshot').addEventListener('click', () => { downloadScreenshot(); $('screen').focus(); });
     $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); $('screen').focus(); });
     $('fullscreen').addEventListener('click', toggleFullScreen);
