@@ -27,6 +27,13 @@ test('real keys in the editor page give the native editor\'s screen and face fil
     await page.keyboard.press('CapsLock');
     await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit - cursor mode');
     for (const key of ['Space', 'ArrowRight', 'Space', 'ArrowDown', 'Space']) await page.keyboard.press(key);
+    // Ctrl+F11 toggles the program's Scroll Lock (the view mode) for keyboards without one.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F11');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit - view mode (Scroll Lock)');
+    await page.click('#scroll');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit - cursor mode');
     await page.keyboard.type('S');
     await page.keyboard.type('mine.fac');
     await page.keyboard.press('Enter');

@@ -16,12 +16,18 @@ const kTypes = {
   '.css': 'text/css', '.txt': 'text/plain',
 };
 
-// Serves folder on 127.0.0.1 at a free port; resolves to {url, close, requests}.
-function serve(folder) {
+// Serves folder on 127.0.0.1 at a free port, and extra files {path: text} beside it; resolves
+// to {url, close, requests}.
+function serve(folder, extra) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     requests.push(url.pathname);
+    if (extra && extra[url.pathname] !== undefined) {
+      response.writeHead(200, { 'Content-Type': 'text/plain' });
+      response.end(extra[url.pathname]);
+      return;
+    }
     let file = path.join(folder, decodeURIComponent(url.pathname));
     if (!file.startsWith(folder)) { response.writeHead(403); response.end(); return; }
     if (file.endsWith('/')) file += 'index.html';

@@ -4,6 +4,8 @@
 
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
 const h = require('./harness');
 
 test('the show page runs paced and signs off on a key', async () => {
@@ -32,6 +34,30 @@ test('the show page runs paced and signs off on a key', async () => {
       spans.find((s) => s.textContent.includes('TUMBLEMOB')).style.color);
     assert.strictEqual(colour, 'rgb(85, 255, 255)');
     assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+test('a key script from the site folder runs in the page as in the native build', async () => {
+  const script = 'wait 120\ndump show.dump\nscreenshot show.png\ntype q\n';
+  const server = await h.serve(h.site, { '/keys/show.keys': script });
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, server.url +
+      'index.html?program=tumblemob&args=' + encodeURIComponent('--seed 7 --script keys/show.keys'));
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'tumblemob ended');
+    await page.waitForFunction(() => window.facesFolderIdle());
+    const files = await h.folderFiles(page);
+    const native = h.runNative('tumblemob', script, ['--seed', '7']);
+    assert.ok(files['show.dump'].equals(fs.readFileSync(path.join(native, 'show.dump'))));
+    assert.ok(files['show.png'].subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10])));
+    assert.ok(!files['show.keys'], 'the script is not put in the user\'s folder');
+
+    const missing = await h.openPage(browser, server.url + 'index.html?program=tumblemob&args=--script%20nothere.keys');
+    await missing.waitForFunction(() => !document.getElementById('message').hidden);
+    assert.match(await missing.$eval('#message', (e) => e.textContent), /nothere\.keys: 404/);
   } finally {
     await browser.close();
     await server.close();

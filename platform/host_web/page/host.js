@@ -222,17 +222,6 @@ const FacesPage = (() => {
     $('status').textContent = text;
   }
 
-  async function writeScreenshot(path) {
-    const blob = await screenshotBlob();
-    if (!blob) return false;
-    try {
-      module.FS.writeFile(path, new Uint8Array(await blob.arrayBuffer()));
-      return true;
-    } catch (e) {
-      return false;
-    }
-  }
-
   function setUnsavedWork(on) {
     unsaved = on;
   }
@@ -457,7 +446,7 @@ const FacesPage = (() => {
 
   return {
     nextEvent, putBackEvent, present, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
-    writeScreenshot, setUnsavedWork, setFont, printText,
+    setUnsavedWork, setFont, printText,
     isRunning: () => running,
   };
 })();
