@@ -404,6 +404,10 @@ const FacesPage = (() => {
           }
         });
       }],
+      onAbort: (what) => {
+        running = false;
+        message(program + ' stopped on a fault of the page: ' + what, true);
+      },
       onExit: (code) => {
         running = false;
         wake && wake();
