@@ -64,8 +64,8 @@ void ClearPromptArea() {
 
 void SaveFace() {
     PromptFileName("Save:", FileName, kFileNameCapacity);
-    // An empty name would have the file layer write the face to standard output: Enter at once
-    // cancels the command instead.
+    // FIDELITY 2: an empty name would have the file layer write the face to standard output:
+    // Enter at once cancels the command instead.
     if (FileName[0] == 0) {
         ClearPromptArea();
         return;
@@ -83,20 +83,20 @@ void SaveFace() {
 
 void LoadFace() {
     PromptFileName("Load:", FileName, kFileNameCapacity);
-    // Enter at once cancels the command (the file layer would read standard input).
+    // FIDELITY 2: Enter at once cancels the command (the file layer would read standard input).
     if (FileName[0] == 0) {
         ClearPromptArea();
         return;
     }
     EditSlot* slot = &Slots[CurrentSlot];
-    // A file that cannot be opened (a mistyped name, a read-only file) leaves the slot as it
-    // was instead of ending the program and losing the work of all ten slots.
+    // FIDELITY 4: a file that cannot be opened (a mistyped name, a read-only file) leaves the
+    // slot as it was instead of ending the program and losing the work of all ten slots.
     if (FileOpen(&FaceFile, FileName) == 0) {
         uint8_t sizes[2];
         IoCheck(FileRead(&FaceFile, sizes, 2), LocationCode(LoadSizesRead));
-        // A width or height of 0 or above 80 does not fit the slot (the grid, the preview and
-        // the rotations expect 1..80, and a plane row holds 91 bytes): such a file is refused
-        // and the slot kept, where the original took both sizes as they stood.
+        // FIDELITY 5: a width or height of 0 or above 80 does not fit the slot (the grid, the
+        // preview and the rotations expect 1..80, and a plane row holds 91 bytes): such a file
+        // is refused and the slot kept, where the original took both sizes as they stood.
         if (sizes[0] >= 1 && sizes[0] <= kLargestSize && sizes[1] >= 1 &&
             sizes[1] <= kLargestSize) {
             slot->sx = sizes[0];
@@ -118,12 +118,13 @@ void LoadFace() {
 
 void LoadEditorPalette() {
     PromptFileName("Palette Load:", FileName, kFileNameCapacity);
-    // Enter at once cancels the command (the file layer would read standard input).
+    // FIDELITY 2: Enter at once cancels the command (the file layer would read standard input).
     if (FileName[0] == 0) {
         ClearPromptArea();
         return;
     }
-    // A file that cannot be opened leaves EditorPalette as it was; the upload still follows.
+    // FIDELITY 4: a file that cannot be opened leaves EditorPalette as it was; the upload
+    // still follows.
     if (FileOpen(&PaletteFile, FileName) == 0) {
         IoCheck(FileRead(&PaletteFile, &EditorPalette, sizeof EditorPalette), LocationCode(PaletteLoadRead));
         IoCheck(FileClose(&PaletteFile), LocationCode(PaletteLoadClose));

@@ -194,8 +194,8 @@ void Paint() {
     int column = slot.viewX + cursorX;
     int row = slot.viewY + cursorY;
     int at = row * kPlaneStride + column;
-    // Only a loaded size above 80 can move the view so far that this lies past the plane's end:
-    // the write is dropped then rather than landing outside the plane.
+    // FIDELITY 7: only a loaded size above 80 can move the view so far that this lies past the
+    // plane's end: the write is dropped then rather than landing outside the plane.
     if (at < kPlaneBytes) slot.plane[at] = uint8_t(PenColour);
     PutPixel(int16_t(185 + column), int16_t(row), uint8_t(PenColour));
 }

@@ -94,8 +94,8 @@ void PaintCells() {
     for (int cy = 0; cy < kGridCells; cy++) {
         for (int cx = 0; cx < kGridCells; cx++) {
             int at = (slot.viewY + cy) * kPlaneStride + slot.viewX + cx;
-            // A loaded size above 80 lets the view keys move the window past the plane's end;
-            // such cells show 0 instead of reading beyond the plane.
+            // FIDELITY 7: a loaded size above 80 lets the view keys move the window past the
+            // plane's end; such cells show 0 instead of reading beyond the plane.
             uint8_t colour = at < kPlaneBytes ? slot.plane[at] : 0;
             for (int b = 1; b <= 4; b++) {
                 for (int a = 1; a <= 4; a++) {
@@ -119,9 +119,9 @@ void RedrawSlot() {
     RemoveSwatchMarker();
     PaintCells();
 
-    // Only a loaded face file gives a size above 80, which neither the preview nor the first 80
-    // columns of a plane row can hold: the copy and the trim stop at 80, so nothing outside the
-    // preview or the plane is read or written.
+    // FIDELITY 7: only a loaded face file gives a size above 80, which neither the preview nor
+    // the first 80 columns of a plane row can hold: the copy and the trim stop at 80, so
+    // nothing outside the preview or the plane is read or written.
     int width = slot.sx < kPreviewSize ? slot.sx : kPreviewSize;
     int height = slot.sy < kPreviewSize ? slot.sy : kPreviewSize;
     for (int r = 0; r < height; r++) {
@@ -187,9 +187,9 @@ void EditorStartup() {
     }
 
     SetGraphicsMode();
-    // EditorPalette's entries 1..255 start as the adapter's default colours, the ones on the
-    // screen now (the DOS editor left them zero): a Palette Load whose file cannot be opened
-    // uploads EditorPalette unchanged, and must not black out the screen.
+    // FIDELITY 4: EditorPalette's entries 1..255 start as the adapter's default colours, the
+    // ones on the screen now (the DOS editor left them zero): a Palette Load whose file cannot
+    // be opened uploads EditorPalette unchanged, and must not black out the screen.
     uint8_t defaults[sizeof(Palette)];
     BiosReadDac(defaults);
     memcpy(&EditorPalette.entry[1], defaults + 3, sizeof(Palette) - 3);

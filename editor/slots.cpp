@@ -6,7 +6,8 @@
 EditSlot Slots[kSlotCount];
 uint8_t CurrentSlot = 0;
 
-// Nothing writes the clipboard or palette entries 1..255 before a command does: they start as 0.
+// Nothing writes the clipboard before a command does: it starts as 0. EditorStartup gives
+// EditorPalette's entries 1..255 the adapter's default colours; entry 0 stays 0 (black).
 uint8_t ScratchPlane[kPlaneBytes];
 Palette EditorPalette;
 

@@ -27,9 +27,10 @@ void CopyBackFromScratch(int top, int left, int rows, int columns) {
     }
 }
 
-// The row and column rotations need at least one row and one column: with a width of 0 they
-// would touch the byte before each row, with a height of 0 the 91 bytes before the plane. A face
-// file can load such a size, so an empty image is left alone (the redraw still runs).
+// FIDELITY 6: the row and column rotations need at least one row and one column: with a width
+// of 0 they would touch the byte before each row, with a height of 0 the 91 bytes before the
+// plane, as on DOS. Load refuses such sizes now, but the guard stays: an empty image is left
+// alone (the redraw still runs).
 bool ImageIsEmpty() {
     return Slots[CurrentSlot].sx == 0 || Slots[CurrentSlot].sy == 0;
 }

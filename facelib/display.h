@@ -26,7 +26,7 @@ extern uint8_t* BackBuffer;
 void FaceGraphicsStartup();
 
 // Mode 13h: the screen is cleared to colour 0 and the adapter's default colours come back.
-// Called by the show's start-up and by FaceGraphicsStartup.
+// Called by FaceGraphicsStartup, ShowStartup and EditorStartup.
 void SetGraphicsMode();
 
 // Uploads all 256 entries to the adapter unchanged (no range check, no scaling).

@@ -23,8 +23,8 @@ void LoadFace(const char* name) {
     IoCheck(FileRead(&faceFile, &face->height, 1), LocationCode(FaceHeightRead));
     uint32_t count = uint32_t(face->width) * face->height; // at most 65,025
     face->pixels = nullptr;
-    // A face of width or height 0 has no pixels: no block is taken and nothing is read, and the
-    // compiler turns it into a routine that draws nothing over an empty rectangle.
+    // FIDELITY 11: a face of width or height 0 has no pixels: no block is taken and nothing is
+    // read, and the compiler turns it into a routine that draws nothing over an empty rectangle.
     if (count > 0) {
         face->pixels = static_cast<uint8_t*>(HeapTake(count, LocationCode(FacePixelBlock)));
         IoCheck(FileRead(&faceFile, face->pixels, count), LocationCode(FacePixelsRead));
@@ -42,13 +42,14 @@ void LoadFaceList(const char* listName) {
         bool atEnd = false;
         IoCheck(FaceListAtEnd(&listFile, &atEnd), LocationCode(FaceListEndTest));
         if (atEnd) break;
-        // Never past the table's 201 entries: further names are not read and not loaded.
+        // FIDELITY 9: never past the table's 201 entries (DOS wrote past it): further names
+        // are not read and not loaded.
         if (FaceCount == kMaxFaces) break;
         FaceListName name;
         IoCheck(ReadFaceListName(&listFile, &name), LocationCode(FaceListNameRead));
-        // An empty line names no face and is passed over (the DOS file layer would have read the
-        // face from standard input; a stray blank line, such as a second line end after the
-        // last name, is what a user means by it).
+        // FIDELITY 8: an empty line names no face and is passed over (the DOS file layer would
+        // have read the face from standard input; a stray blank line, such as a second line end
+        // after the last name, is what a user means by it).
         if (name.length == 0) continue;
         LoadFace(name.text);
     }

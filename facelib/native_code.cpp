@@ -7,6 +7,10 @@
 // Each routine gets its own mapping: a 16-byte header (the previous mapping and this one's
 // size, so that all of them can be dropped), the code, then the pool, 16-byte aligned. The
 // mapping is written while writable and sealed read-and-execute before it is ever run.
+//
+// FIDELITY 17: the routines run as native x86-64 code derived from the records (or are
+// interpreted), instead of as 8086 code entered through interrupt vector 18h; the records keep
+// their exact bytes and heap blocks.
 #include "facelib/native_code.h"
 
 #include <cstring>
@@ -214,7 +218,4 @@ void ReleaseNativeCode() {
 
 void SetNativeCodeEnabled(bool on) {
     enabled = on;
-}
-bool NativeCodeEnabled() {
-    return enabled;
 }

@@ -17,9 +17,9 @@ using NativeRoutine = void (*)(uint8_t* base);
 // Called by CompileFaces once per face, after the records are built.
 NativeRoutine TranslateRecords(const uint8_t* routine);
 
-// Turns native code off for the rest of the run (tests of the portable path), or back on.
+// Turns native code off for the rest of the run, or back on. Called by tests of the portable
+// path and by the benchmarks that measure it.
 void SetNativeCodeEnabled(bool enabled);
-bool NativeCodeEnabled();
 
 // Unmaps every routine made so far; each NativeRoutine handed out is invalid afterwards, so the
 // faces must be compiled again before the next frame. Called by tests and benchmarks that

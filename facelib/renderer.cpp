@@ -11,18 +11,15 @@
 #include "platform/runtime.h"
 #include "platform/video.h"
 
-
 uint8_t* CompiledTable[kMaxFaces];
 Actor ActorTable[kMaxFaces];
 int16_t DrawCount = 0;
 
 namespace {
 
-constexpr int32_t kRowBytes = 320;
-constexpr int32_t kPictureBytes = 64000;
-
-// Room for the largest face, 255 x 255 opaque pixels (65,025 records and the end byte), so no
-// face can overflow it; static, not on the stack.
+// FIDELITY 13: room for the largest face, 255 x 255 opaque pixels (65,025 records and the end
+// byte), so no face can overflow it; static, not on the stack (DOS built each routine in 20,002
+// bytes on the stack).
 constexpr int kBuildAreaBytes = 255 * 255 * kRecordBytes + 1; // 325,126
 uint8_t buildArea[kBuildAreaBytes];
 
@@ -38,9 +35,9 @@ void CompileFace(int f) {
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
             uint8_t v = face->pixels[width * row + col];
-            // A displacement above 65,535 does not fit a record, and lies beyond the buffers' end
-            // from any base, so such a pixel can never be seen: it gets no record (stored modulo
-            // 65,536 it would land in the wrong row of the face).
+            // FIDELITY 15: a displacement above 65,535 does not fit a record, and lies beyond the
+            // buffers' end from any base, so such a pixel can never be seen: it gets no record
+            // (stored modulo 65,536 it would land in the wrong row of the face).
             if (v != 0 && displacement <= 0xFFFF) {
                 buildArea[length + 0] = kStoreOpcode;
                 buildArea[length + 1] = kStoreAddressing;
@@ -51,7 +48,7 @@ void CompileFace(int f) {
             }
             ++displacement;
         }
-        displacement += kRowBytes - width;
+        displacement += kScreenWidth - width;
     }
     buildArea[length++] = kRoutineEnd;
     uint8_t* block =
@@ -61,19 +58,20 @@ void CompileFace(int f) {
     nativeTable[f] = TranslateRecords(block);
 }
 
-// An actor takes part in a frame only when its face is in the table and its top-left byte lies
-// inside the buffers; the show never makes any other, and skipping one keeps every pass in bounds.
+// FIDELITY 16: an actor takes part in a frame only when its face is in the table and its
+// top-left byte lies inside the buffers; the show never makes any other, and skipping one keeps
+// every pass in bounds.
 bool InFrame(const Actor& actor, int32_t* base) {
     if (actor.face < 0 || actor.face >= FaceCount) return false;
-    *base = int32_t(actor.y) * kRowBytes + actor.x;
-    return *base >= 0 && *base < kPictureBytes;
+    *base = int32_t(actor.y) * kScreenWidth + actor.x;
+    return *base >= 0 && *base < kScreenBytes;
 }
 
 void DrawActor(const Actor& actor, int32_t base) {
     const FaceImage* face = FaceTable[actor.face];
     NativeRoutine native = nativeTable[actor.face];
-    int32_t last = base + (int32_t(face->height) - 1) * kRowBytes + face->width - 1;
-    if (native != nullptr && face->width > 0 && face->height > 0 && last < kPictureBytes) {
+    int32_t last = base + (int32_t(face->height) - 1) * kScreenWidth + face->width - 1;
+    if (native != nullptr && face->width > 0 && face->height > 0 && last < kScreenBytes) {
         native(WorkBuffer + base);
     } else {
         RunRecords(CompiledTable[actor.face], WorkBuffer, base);
@@ -100,7 +98,8 @@ void CompileFaces() {
 void RunRecords(const uint8_t* routine, uint8_t* buffer, int32_t base) {
     while (routine[0] != kRoutineEnd) {
         int32_t target = base + int32_t(routine[2] | (routine[3] << 8));
-        if (target >= 0 && target < kPictureBytes) buffer[target] = routine[4];
+        // FIDELITY 16: a store past the buffers' end is dropped.
+        if (target >= 0 && target < kScreenBytes) buffer[target] = routine[4];
         routine += kRecordBytes;
     }
 }

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
+#include "platform/video.h"
+
 namespace {
 
-constexpr int32_t kPictureBytes = 64000;
-constexpr int32_t kRowBytes = 320;
 
 // Fixed-size moves; memcpy of a constant size compiles to one load and one store.
 template <int N> inline void Move(uint8_t* target, const uint8_t* source) {
@@ -25,8 +25,8 @@ void CopyWideRows(uint8_t* target, const uint8_t* source, int width, int rows) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < Chunks - 1; ++c) Move<16>(target + 16 * c, source + 16 * c);
         Move<16>(target + last, source + last);
-        target += kRowBytes;
-        source += kRowBytes;
+        target += kScreenWidth;
+        source += kScreenWidth;
     }
 }
 
@@ -36,13 +36,13 @@ template <int N> void CopyNarrowRows(uint8_t* target, const uint8_t* source, int
     for (int r = 0; r < rows; ++r) {
         Move<N>(target, source);
         Move<N>(target + last, source + last);
-        target += kRowBytes;
-        source += kRowBytes;
+        target += kScreenWidth;
+        source += kScreenWidth;
     }
 }
 
 void CopyByteRows(uint8_t* target, const uint8_t* source, int rows) {
-    for (int r = 0; r < rows; ++r) target[r * kRowBytes] = source[r * kRowBytes];
+    for (int r = 0; r < rows; ++r) target[r * kScreenWidth] = source[r * kScreenWidth];
 }
 
 // Any rows of width bytes, every byte of them inside the picture.
@@ -76,7 +76,7 @@ void CopyRows(uint8_t* target, const uint8_t* source, int width, int rows) {
             return;
         default:
             for (int r = 0; r < rows; ++r)
-                std::memcpy(target + r * kRowBytes, source + r * kRowBytes, size_t(width));
+                std::memcpy(target + r * kScreenWidth, source + r * kScreenWidth, size_t(width));
             return;
         }
     }
@@ -89,14 +89,14 @@ void CopyRows(uint8_t* target, const uint8_t* source, int width, int rows) {
 } // namespace
 
 void CopyRect(uint8_t* target, const uint8_t* source, int32_t base, int width, int height) {
-    if (width <= 0 || height <= 0 || base < 0 || base >= kPictureBytes) return;
-    // Rows that end inside the picture go through the fast copies; a row that passes its end
-    // is cut there, and no row after it starts inside the picture.
+    if (width <= 0 || height <= 0 || base < 0 || base >= kScreenBytes) return;
+    // FIDELITY 16: rows that end inside the picture go through the fast copies; a row that
+    // passes its end is cut there, and no row after it starts inside the picture.
     int32_t fullRows = 0;
-    if (base + width <= kPictureBytes) fullRows = (kPictureBytes - base - width) / kRowBytes + 1;
+    if (base + width <= kScreenBytes) fullRows = (kScreenBytes - base - width) / kScreenWidth + 1;
     if (fullRows > height) fullRows = height;
     CopyRows(target + base, source + base, width, fullRows);
-    int32_t start = base + fullRows * kRowBytes;
-    if (fullRows < height && start < kPictureBytes)
-        std::memcpy(target + start, source + start, size_t(kPictureBytes - start));
+    int32_t start = base + fullRows * kScreenWidth;
+    if (fullRows < height && start < kScreenBytes)
+        std::memcpy(target + start, source + start, size_t(kScreenBytes - start));
 }

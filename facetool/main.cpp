@@ -11,6 +11,7 @@
 #include "facetool/palette_command.h"
 #include "facetool/report.h"
 #include "facetool/sheet.h"
+#include "platform/version.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int ParseArguments(int argc, char** argv) {
             return -1;
         }
         if (std::strcmp(argument, "--version") == 0) {
-            std::printf("facetool 1.0.0\n");
+            std::printf("facetool %s\n", kVersion);
             return -1;
         }
         if (std::strcmp(argument, "-f") == 0 || std::strcmp(argument, "--force") == 0) {

@@ -87,7 +87,7 @@ void PutCharacter(uint8_t character) {
     }
     switch (character) {
     case 7:
-        break; // the bell: no sound on this host
+        break; // FIDELITY 21: the bell: no sound on this host
     case 8:
         if (CursorX > 1) --CursorX;
         break;
@@ -145,9 +145,10 @@ void EchoCharacter(uint8_t character) {
     WriteBytes(&text, 1);
 }
 
-// Erases the last typed character on screen. On the graphics screen a line that wrapped is
-// erased back across the row end, so that the cursor follows the echo (the DOS console stopped
-// at the window's left edge and erased the wrong cell); standard output gets BS, blank, BS.
+// Erases the last typed character on screen. FIDELITY 20: on the graphics screen a line that
+// wrapped is erased back across the row end, so that the cursor follows the echo (the DOS
+// console stopped at the window's left edge and erased the wrong cell); standard output gets BS,
+// blank, BS.
 void EraseCharacter() {
     --LineLength;
     if (!GraphicsModeActive()) {
@@ -222,6 +223,8 @@ void ConsoleStartup() {
     CatchInterruptSignal();
 }
 
+// FIDELITY 19: the setting is kept but never read: console text is drawn on the graphics screen
+// whatever it says (both programs turn direct video writes off before they write there).
 void SetDirectVideo(bool on) {
     DirectVideo = on;
 }

@@ -20,34 +20,38 @@
 #include <string_view>
 
 // Records the current text mode (LastMode) and text attribute and takes over Ctrl-Break.
-// Called once by each program's main, first of all.
+// Called once by each program's main, first of all, and by PlatformStartHeadlessForTest.
 void ConsoleStartup();
 
 // Direct video writes on (the start-up state) or off (text goes through the video BIOS).
 // Called by facelib's FaceGraphicsStartup and by the editor's start-up with false.
 void SetDirectVideo(bool on);
 
-// Text cursor, 1-based cells within the text window.
-// Called by the editor and by the show's sign-off whenever they place text.
+// Text cursor, 1-based cells within the text window. GotoXY: called by the editor whenever it
+// places text. WhereX and WhereY: called by tests and fuzz targets, which follow the cursor.
 void GotoXY(int column, int row);
 int WhereX();
 int WhereY();
 
 // TextColor(n): keeps the attribute's background bits 4..6 and sets the foreground to n, with
-// the blink bit when n is above 15. SetTextAttr stores the attribute whole.
-// Called by the editor (SetTextAttr(15)) and the show's sign-off (TextColor).
+// the blink bit when n is above 15. SetTextAttr stores the attribute whole; GetTextAttr reads it.
+// Called by the editor (SetTextAttr(15)), the show's sign-off (TextColor) and tests
+// (GetTextAttr).
 void TextColor(uint8_t colour);
 void SetTextAttr(uint8_t attribute);
 uint8_t GetTextAttr();
 
 // Writes text at the text cursor (no line end), a signed number in decimal (at least one digit),
-// and a line end (CR LF). Called by every console text of both programs.
+// and a line end (CR LF): the run time's Write(text), Write(number) and WriteLn. ConsoleWrite:
+// called by every console text of both programs. ConsoleWriteNumber and ConsoleWriteLine: called
+// by tests, which keep the rest of the run time's console at hand; the programs write their
+// numbers as text.
 // A Ctrl-Break is acted on at the end of each of these calls.
 void ConsoleWrite(std::string_view text);
 void ConsoleWriteNumber(int32_t value);
 void ConsoleWriteLine();
 // Text and a line end as one write statement (the run time's WriteLn(text)), so that a pending
-// Ctrl-Break is acted on only after the line end. Called by the show's sign-off.
+// Ctrl-Break is acted on only after the line end. Called by the editor's ShowSlotNumber.
 void ConsoleWriteLn(std::string_view text);
 
 // The console's text-mode switch (TP's TextMode): BiosSetMode(mode), clears the screen, puts the

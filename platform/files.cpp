@@ -75,6 +75,7 @@ bool FolderMissing(const char* name) {
     return stat(folder, &info) != 0 || !S_ISDIR(info.st_mode);
 }
 
+// FIDELITY 22: an error of the host that DOS has no number for gives 162, "general failure".
 uint16_t OpenError(int error, const char* name) {
     switch (error) {
     case ENOENT:
@@ -126,8 +127,8 @@ uint16_t ReadError(int error) {
     return DosGeneralFailure;
 }
 
-// A file whose write permission bits are all clear carries the DOS read-only attribute, even
-// for root, whom the kernel would let write it.
+// FIDELITY 3: a file whose write permission bits are all clear carries the DOS read-only
+// attribute, even for root, whom the kernel would let write it.
 bool MarkedReadOnly(const char* name) {
     struct stat info;
     return stat(name, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
@@ -171,6 +172,7 @@ uint16_t FileOpen(DosFile* file, const char* name) {
     file->handle = -1;
     file->writer = -1;
     CopyName(file->name, name);
+    // FIDELITY 2: an empty name is no file (the DOS file layer read the keyboard).
     if (file->name[0] == 0) return DosFileNotFound;
     if (MarkedReadOnly(file->name)) return DosAccessDenied;
     int handle = OpenWaiting(file->name, O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -179,6 +181,8 @@ uint16_t FileOpen(DosFile* file, const char* name) {
     return 0;
 }
 
+// FIDELITY 1: DOS created or emptied the file first; here the new bytes go through the safe
+// write (safe_write.h), so a failure never loses the file being replaced.
 uint16_t FileCreate(DosFile* file, const char* name) {
     return Create(file, name, SafeWriteHow::ReplaceWritable);
 }

@@ -48,7 +48,8 @@ struct TextFile {
 };
 
 // Open an existing file as plain bytes with read and write access.
-// Called by facelib's face loader, the show's palette load and the editor's Load commands.
+// Called by facelib's face loader, the show's palette load, the editor's Load commands and
+// facetool's ReadFaceAsShow.
 [[nodiscard]] uint16_t FileOpen(DosFile* file, const char* name);
 
 // Create a file, or replace one that exists, through the safe write (safe_write.h): the new

@@ -22,9 +22,10 @@ uint32_t Limit;
 } // namespace
 
 void* HeapTake(uint32_t size, uint32_t where) {
-    // No cap on a single block: the DOS run time's GetMem gave at most 65,528 bytes, but a face's
-    // drawing routine can take up to 325,131 bytes (255 x 255 records of 5 bytes, the end byte
-    // and 5 more), so large opaque faces could not be compiled at all.
+    // FIDELITY 14: no cap on a single block: the DOS run time's GetMem gave at most 65,528
+    // bytes, but a face's drawing routine can take up to 325,131 bytes (255 x 255 records of 5
+    // bytes, the end byte and 5 more), so large opaque faces could not be compiled at all.
+    // FIDELITY 18: no limit on the total either, unless one is set (--heap-limit, tests).
     if (Limit != 0 && (size > Limit || Used > Limit - size)) RunError(DosHeapOverflow, where);
     BlockHeader* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
     if (!block) RunError(DosHeapOverflow, where);

@@ -12,6 +12,7 @@
 // face loader and compiler, and by the editor's start-up.
 void* HeapTake(uint32_t size, uint32_t where);
 
-// Bytes taken so far, and a new limit on the total (0: unlimited). Called by tests.
+// Bytes taken so far, and a new limit on the total (0: unlimited). Called by tests, and
+// SetHeapLimit by the start-up for --heap-limit.
 uint32_t HeapUsed();
 void SetHeapLimit(uint32_t bytes);

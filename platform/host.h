@@ -33,11 +33,21 @@ extern PlatformOptions Options;
 enum class HostTurn : uint8_t {
     KeyTest,    // the program looked for a waiting key (the show: once a frame)
     KeyWait,    // the program waits for a key and the buffer is empty
-    RandomDraw, // a block of random draws has been made since the last turn (see runtime.h)
+    RandomDraw, // kDrawsPerTurn random draws have been made since the last such turn
     Console,    // console output
     File,       // a file operation
     ModeSet,    // the video mode or the DAC changed
 };
+
+// The pace of random draws: the one place where the run time and a host that keeps the PC's
+// pace agree on it. The run time gives the host a RandomDraw turn after every kDrawsPerTurn
+// draws, and such a host lets each of those turns take kDrawsPerTurn / kPcDrawsPerSecond
+// seconds. kPcDrawsPerSecond is the pace of the PCs the show was made for, whose scatter of
+// 128,001 dots (three draws each) filled the screen in about a second; the show's tests pin
+// that a scatter draws exactly that many, so that a change to the show's draws fails a test
+// instead of silently changing the window's pace.
+constexpr uint32_t kDrawsPerTurn = 1024;
+constexpr uint32_t kPcDrawsPerSecond = 384003;
 
 // ---- What every host provides -------------------------------------------------------------
 // HostStart: by PlatformStartup after the options are read; false when the host cannot run

@@ -27,6 +27,8 @@ void RunError(uint16_t code, uint32_t where) {
     // mode was active; on the graphics screen it is drawn at the text cursor.
     if (GraphicsModeActive()) ConsoleDrawReport(report);
     ConsoleFinish();
+    // FIDELITY 25: the report goes to standard output too, where the user reads it, since the
+    // window closes at once at the end (Halt stops the host).
     std::fputs(report, stdout);
     Halt(uint8_t(code));
 }
@@ -72,7 +74,7 @@ void Randomize() {
 }
 
 uint16_t Random(uint16_t n) {
-    if (++DrawsSinceTurn == 1024) {
+    if (++DrawsSinceTurn == kDrawsPerTurn) {
         DrawsSinceTurn = 0;
         HostGiveTurn(HostTurn::RandomDraw);
     }

@@ -22,7 +22,8 @@ constexpr uint32_t CodeSite(uint16_t module, uint16_t site) {
 void IoCheck(uint16_t result, uint32_t where);
 
 // Ends the program with an exit code (the window closes, standard output is flushed).
-// Called by the editor on Esc and by the show after the sign-off.
+// Called by the editor on Esc, by the show after the sign-off, by the console after a
+// Ctrl-Break and by ScriptEnded.
 [[noreturn]] void Halt(uint8_t code);
 
 // DOS get time of day (interrupt 21h, function 2Ch).
@@ -37,6 +38,6 @@ void Randomize();
 // is 0. Each draw advances the seed first. Called by the show for every draw it makes.
 uint16_t Random(uint16_t n);
 
-// The seed itself (RandSeed). Called by tests.
+// The seed itself (RandSeed). Called by tests, and SetRandSeed by the start-up for --seed.
 uint32_t GetRandSeed();
 void SetRandSeed(uint32_t seed);

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/model.h"
+#include "platform/version.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
 #include "platform/video.h"
@@ -88,7 +89,7 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
             PrintHelp(programName);
             std::exit(0);
         } else if (!std::strcmp(name, "--version")) {
-            std::printf("%s 1.0.0\n", programName);
+            std::printf("%s %s\n", programName, kVersion);
             std::exit(0);
         } else if (!std::strcmp(name, "--headless")) {
             Options.headless = true;

@@ -19,7 +19,8 @@ extern uint8_t VideoMemory[kScreenBytes];
 
 // Interrupt 10h, function 00h. Mode 13h clears VideoMemory to 0 and loads the VGA BIOS's default
 // 256 colours into the DAC; mode 3 (or any text mode) leaves graphics and sends console text to
-// standard output again. Called by facelib's SetGraphicsMode and by the console's TextMode.
+// standard output again. Called by facelib's SetGraphicsMode, by the console's TextMode and by
+// PlatformStartHeadlessForTest.
 void BiosSetMode(uint8_t mode);
 
 // Interrupt 10h, function 0Fh: the current video mode (3 when a program starts).
@@ -31,5 +32,7 @@ uint8_t BiosGetMode();
 // as the VGA's does. Called by facelib's SetPalette.
 void BiosLoadDac(const uint8_t table[768]);
 
-// The DAC's 768 bytes as they stand now (6-bit values). Called by tests and by the screen dump.
+// The DAC's 768 bytes as they stand now (6-bit values). Called by LoadShowPalette and
+// EditorStartup (the default colours), by the screen dump, by the web host's Present and by
+// tests.
 void BiosReadDac(uint8_t table[768]);

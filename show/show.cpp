@@ -22,9 +22,9 @@ DosFile paletteFile;
 void LoadShowPalette() {
     uint16_t result = FileOpen(&paletteFile, "x.col");
     if (result == DosFileNotFound) {
-        // Without "x.col" the show runs in the adapter's default colours: the palette keeps what
-        // the mode switch loaded (uploading the untouched, all-black ShowPalette would hide the
-        // whole show), and there is no file to close.
+        // FIDELITY 12: without "x.col" the show runs in the adapter's default colours: the
+        // palette keeps what the mode switch loaded (uploading the untouched, all-black
+        // ShowPalette would hide the whole show), and there is no file to close.
         BiosReadDac(reinterpret_cast<uint8_t*>(ShowPalette.entry));
     } else {
         IoCheck(result, LocationCode(ShowPaletteOpen));
@@ -42,8 +42,9 @@ void ShowStartup() {
     SetUpVelocities();
     ScatterNoise();
     LoadFaceList("faces.dat");
-    // A list that names no face leaves every actor's face 0 outside the table: the renderer
-    // passes such actors over, so the show runs its dots (and its draws) without faces.
+    // FIDELITY 10: a list that names no face leaves every actor's face 0 outside the table
+    // (DOS drew from the empty table): the renderer passes such actors over, so the show runs
+    // its dots (and its draws) without faces.
     CompileFaces();
     DrawCount = CrowdSize;
     SetUpActors();

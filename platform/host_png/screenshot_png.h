@@ -3,6 +3,7 @@
 // for the 4:3 aspect of the PC's monitor.
 #pragma once
 
-// False (with a line on stderr) when the file cannot be written. Called by the hosts'
-// HostWriteScreenshot (the key script's "screenshot") and by the window's F12.
+// False (with a line on stderr) when the file cannot be written. Called by
+// WindowHostWriteScreenshot and HeadlessHostWriteScreenshot (the key script's "screenshot") and
+// by the window host for F12.
 bool WriteScreenshotPng(const char* path);

@@ -102,6 +102,8 @@ void FollowKeyboardLocks(bool caps, bool scroll) {
     KeyboardSetLocks(modelCaps, modelScroll);
 }
 
+// FIDELITY 61: once a key was typed the page asks before it is left (or stopped): the host
+// cannot tell a changed slot from a saved one.
 void SetUnsaved(bool unsaved) {
     if (unsaved == Unsaved) return;
     Unsaved = unsaved;

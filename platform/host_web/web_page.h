@@ -16,35 +16,37 @@ enum WebEventKind : int {
     WebEventToggleScroll = 4 // Ctrl+F11 or the page's Scroll Lock button
 };
 
-// The next event the page has queued, WebEventNone when there is none. Called by the web host
-// at each of its turns until none is left.
+// The next event the page has queued, WebEventNone when there is none. Called by TakeEvents
+// at the web host's turns until none is left.
 int WebNextEvent();
 // Puts an event back at the head of the queue, to be taken again at a later turn. Called by
-// the web host when the keyboard buffer is full.
+// TakeEvents when the keyboard buffer is full, or a lock change must wait.
 void WebPutBackEvent(int event);
 
 // Shows the screen: the 64,000 pixels through the 768 DAC bytes (6-bit levels) when graphics is
-// on, or a black canvas in text mode. Called by the web host when a refresh is due.
+// on, or a black canvas in text mode. Called by Present when a refresh is due.
 void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics);
 
 // Gives the browser its turn: returns after ms milliseconds (0: as soon as the page has run
-// what is pending), or as soon as an event is queued when untilEvent is set. Called by the web
-// host to keep the PC's pace, to wait for keys and to keep the page breathing.
+// what is pending), or as soon as an event is queued when untilEvent is set. Called by Yield
+// (the web host's pace, key waits and breaths).
 void WebWait(double ms, bool untilEvent);
 
-// The status line under the canvas. Called by the web host when the status text or the lock
-// states change.
+// The status line under the canvas. Called by UpdateStatus when the status text or the
+// lock states change.
 void WebSetStatus(const char* text);
 
 // A file may have been written: the page lists the folder again and copies it to the browser's
-// storage soon after. Called by the web host at the turn after every file operation (the turn
-// comes before the operation), and at the program's end.
+// storage soon after. Called by HostTakeTurn at the turn after every file operation (the
+// turn comes before the operation), and by HostStop at the program's end. FIDELITY 60: the
+// folder lives in the browser.
 void WebFilesChanged();
 
 // Whether the user may lose work by leaving the page now (a key was typed since the program
-// started and it has not ended). Called by the web host when that changes.
+// started and it has not ended). Called by SetUnsaved when that changes.
 void WebSetUnsavedWork(bool unsaved);
 
 // Hands the page the adapter's 8 x 8 font, so that it can read text back from the screen (the
-// share button reads the editor's status lines). Called by the web host at its start.
+// share button reads the editor's status lines). Called by HostStart. FIDELITY 62: the share
+// link reads the slot off the screen.
 void WebSetFont(const uint8_t* glyphs);

@@ -25,10 +25,11 @@
 namespace {
 
 constexpr uint64_t kSecond = 1000000000;
-constexpr uint64_t kRefresh = kSecond / 70; // the VGA's 70 Hz
-// A scatter of 128,001 dots draws 384,003 random numbers and fills the screen in about a
-// second; the model gets a turn every 1,024 draws.
-constexpr uint64_t kDrawBlock = kSecond * 1024 / 384003;
+// FIDELITY 24: the programs' pace is modelled. A frame (the show's key test) takes one refresh
+// of the VGA's 70 Hz, and a block of random draws the time the PC took for it (host.h).
+constexpr uint64_t kRefresh = kSecond / 70;
+constexpr uint64_t kDrawBlock = kSecond * kDrawsPerTurn / kPcDrawsPerSecond;
+static_assert(kDrawBlock == 2666645, "the pace of random draws is the PC's");
 // How far the pace may fall behind before it stops trying to catch up.
 constexpr uint64_t kPaceSlack = kSecond / 10;
 // Unpaced, the window still looks at its events this often.

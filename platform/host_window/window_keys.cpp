@@ -132,6 +132,8 @@ WindowKey TranslateKeyPress(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod
         return Only(WindowKeyAction::ToggleScrollLock);
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
         return FunctionKey(scancode - SDL_SCANCODE_F1, shift, ctrl, alt);
+    // FIDELITY 23: F11 and F12 arrive as extended keys 133 and 134 (and their Shift, Ctrl and
+    // Alt forms), which the BIOS key read of the programs dropped.
     if (scancode == SDL_SCANCODE_F11 || scancode == SDL_SCANCODE_F12)
         return FunctionKey(scancode == SDL_SCANCODE_F11 ? 10 : 11, shift, ctrl, alt);
 

@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/video.h"
+
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr int kPixels = kWidth * kHeight;
+// FIDELITY 26: at most 50 frames a second: a frame shown for less than two hundredths is merged
+// into the next, since GIF viewers slow such frames down.
 constexpr uint64_t kShortestFrame = 2; // hundredths of a second
 
 GifFileType* Gif;
@@ -24,11 +25,11 @@ bool HeaderWritten;
 bool WriteFailed;
 uint8_t GlobalRgb[768];
 
-uint8_t WrittenPixels[kPixels]; // what the GIF shows after its last written frame
+uint8_t WrittenPixels[kScreenBytes]; // what the GIF shows after its last written frame
 uint8_t WrittenRgb[768];
 bool HaveWritten;
 
-uint8_t PendingPixels[kPixels]; // the newest frame, written once its duration is known
+uint8_t PendingPixels[kScreenBytes]; // the newest frame, written once its duration is known
 uint8_t PendingRgb[768];
 bool HavePending;
 uint64_t PendingStart; // hundredths of a second since the first frame
@@ -56,7 +57,7 @@ void WriteHeader(const uint8_t rgb[768]) {
     // The pixel aspect byte is (width / height) * 64 - 15: 1 / 1.2 gives 38.
     Gif->AspectByte = FourByThree ? 38 : 0;
     ColorMapObject* map = MakeMap(rgb);
-    Check(EGifPutScreenDesc(Gif, kWidth, kHeight, 8, 0, map));
+    Check(EGifPutScreenDesc(Gif, kScreenWidth, kScreenHeight, 8, 0, map));
     GifFreeMapObject(map);
     // Loop for ever, as viewers expect of an animation.
     static const uint8_t kLoop[3] = {1, 0, 0};
@@ -70,21 +71,21 @@ void WriteHeader(const uint8_t rgb[768]) {
 // The frame waiting in PendingPixels, shown for delay hundredths of a second.
 void WritePending(uint64_t delay) {
     if (!HeaderWritten) WriteHeader(PendingRgb);
-    int left = 0, top = 0, right = kWidth - 1, bottom = kHeight - 1;
+    int left = 0, top = 0, right = kScreenWidth - 1, bottom = kScreenHeight - 1;
     bool sameColours = HaveWritten && std::memcmp(WrittenRgb, PendingRgb, 768) == 0;
     if (sameColours) {
         // Same colours: only the rectangle that changed.
-        left = kWidth;
-        top = kHeight;
+        left = kScreenWidth;
+        top = kScreenHeight;
         right = -1;
         bottom = -1;
-        for (int y = 0; y < kHeight; ++y) {
-            const uint8_t* a = WrittenPixels + y * kWidth;
-            const uint8_t* b = PendingPixels + y * kWidth;
-            if (std::memcmp(a, b, kWidth) == 0) continue;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            const uint8_t* a = WrittenPixels + y * kScreenWidth;
+            const uint8_t* b = PendingPixels + y * kScreenWidth;
+            if (std::memcmp(a, b, kScreenWidth) == 0) continue;
             if (y < top) top = y;
             bottom = y;
-            for (int x = 0; x < kWidth; ++x) {
+            for (int x = 0; x < kScreenWidth; ++x) {
                 if (a[x] == b[x]) continue;
                 if (x < left) left = x;
                 if (x > right) right = x;
@@ -101,7 +102,7 @@ void WritePending(uint64_t delay) {
         bool used[256] = {};
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x) {
-                int at = y * kWidth + x;
+                int at = y * kScreenWidth + x;
                 if (PendingPixels[at] != WrittenPixels[at]) used[PendingPixels[at]] = true;
             }
         for (int i = 0; i < 256 && transparent == NO_TRANSPARENT_COLOR; ++i)
@@ -123,17 +124,17 @@ void WritePending(uint64_t delay) {
     int h = bottom - top + 1;
     Check(EGifPutImageDesc(Gif, left, top, w, h, false, local));
     if (local) GifFreeMapObject(local);
-    GifPixelType row[kWidth];
+    GifPixelType row[kScreenWidth];
     for (int y = top; y <= bottom; ++y) {
-        const uint8_t* now = PendingPixels + y * kWidth + left;
-        const uint8_t* before = WrittenPixels + y * kWidth + left;
+        const uint8_t* now = PendingPixels + y * kScreenWidth + left;
+        const uint8_t* before = WrittenPixels + y * kScreenWidth + left;
         for (int x = 0; x < w; ++x)
             row[x] = transparent != NO_TRANSPARENT_COLOR && now[x] == before[x]
                          ? GifPixelType(transparent)
                          : now[x];
         Check(EGifPutLine(Gif, row, w));
     }
-    std::memcpy(WrittenPixels, PendingPixels, kPixels);
+    std::memcpy(WrittenPixels, PendingPixels, kScreenBytes);
     std::memcpy(WrittenRgb, PendingRgb, 768);
     HaveWritten = true;
 }
@@ -178,13 +179,13 @@ void RecordFrame(uint64_t ms, const uint8_t pixels[64000], const uint8_t rgb[768
     if (HavePending) {
         if (now - PendingStart < kShortestFrame) {
             // Too soon after the waiting frame for a GIF to show both: this one replaces it.
-            std::memcpy(PendingPixels, pixels, kPixels);
+            std::memcpy(PendingPixels, pixels, kScreenBytes);
             std::memcpy(PendingRgb, rgb, 768);
             return;
         }
         WritePending(now - PendingStart);
     }
-    std::memcpy(PendingPixels, pixels, kPixels);
+    std::memcpy(PendingPixels, pixels, kScreenBytes);
     std::memcpy(PendingRgb, rgb, 768);
     PendingStart = now;
     HavePending = true;
@@ -194,7 +195,7 @@ bool RecordStop(uint64_t ms) {
     if (!Gif) return true;
     if (!HavePending) {
         // A run that presented nothing still leaves a valid picture: one black frame.
-        std::memset(PendingPixels, 0, kPixels);
+        std::memset(PendingPixels, 0, kScreenBytes);
         std::memset(PendingRgb, 0, 768);
         PendingStart = 0;
         HavePending = true;

@@ -23,5 +23,5 @@ struct WindowView {
 WindowView FitScreen(int outW, int outH, bool squarePixels);
 
 // The window's scale at start-up when --scale is not given: the largest whole number up to 3
-// whose window fits in the usable desktop area, at least 1. Called by WindowHostStart.
+// whose window fits in the usable desktop area, at least 1. Called by DisplayOpen.
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels);

@@ -11,6 +11,7 @@ namespace {
 
 const unsigned char kSmiley[8] = {0x7E, 0x81, 0xA5, 0x81, 0xBD, 0x99, 0x81, 0x7E};
 const unsigned char kLetterA[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
+const unsigned char kDigitZero[8] = {0x7C, 0xC6, 0xCE, 0xDE, 0xF6, 0xE6, 0x7C, 0x00};
 const unsigned char kSpace[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
 unsigned char Image[1 << 20];
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         if (std::memcmp(Image + at, kSpace, 8) != 0) continue;
         if (std::memcmp(Image + at + 8, kSmiley, 8) != 0) continue;
         if (std::memcmp(Image + at + 'A' * 8, kLetterA, 8) != 0) continue;
+        if (std::memcmp(Image + at + '0' * 8, kDigitZero, 8) != 0) continue;
         if (std::memcmp(Image + at + ' ' * 8, kSpace, 8) != 0) continue;
         found = long(at);
         break;

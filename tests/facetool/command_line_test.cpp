@@ -1,6 +1,7 @@
 // facetool's command line: help, usage errors, and outputs never overwritten without --force.
 #include <filesystem>
 
+#include "platform/version.h"
 #include "tests/facetool/tool_fixture.h"
 
 namespace {
@@ -20,6 +21,14 @@ TEST_F(CommandLineTest, HelpShowsAnExampleForEveryCommand) {
     ProgramRun run = Tool({"check", "--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Usage: facetool"), std::string::npos);
+}
+
+// The release number comes from the build (project VERSION), as the programs' does.
+TEST_F(CommandLineTest, VersionIsTheProjectsRelease) {
+    ProgramRun run = Tool({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("facetool ") + kVersion + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CommandLineTest, WrongCommandLinesAreUsageErrors) {

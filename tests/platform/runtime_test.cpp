@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/version.h"
 #include "tests/platform/fixture.h"
 #include "tests/support/run_program.h"
 
@@ -135,6 +136,7 @@ TEST_F(RunTime, GeneratorMatchesTheDosBuild) {
 
 TEST(PlatformOptions, HelpVersionAndBadOptions) {
     std::string dir = MakeTempDir("options");
+    const std::string versionLine = std::string("platform_demo ") + kVersion + "\n";
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -143,7 +145,7 @@ TEST(PlatformOptions, HelpVersionAndBadOptions) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: platform_demo", ""},
-        {{"--version"}, 0, "platform_demo 1.0.0\n", ""},
+        {{"--version"}, 0, versionLine.c_str(), ""},
         {{"--headless", "--seed", "x"}, 1, "", "platform_demo: --seed: "},
         {{"--headless", "--speed", "slow"}, 1, "", "platform_demo: --speed: "},
         {{"--headless", "--script", "missing.txt"}, 1, "", "missing.txt:0: cannot read"},

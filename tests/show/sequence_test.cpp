@@ -6,6 +6,7 @@
 
 #include "facelib/faces.h"
 #include "facelib/renderer.h"
+#include "platform/host.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "show/crowd.h"
@@ -181,3 +182,17 @@ TEST_F(Sequence, RepopulationScattersDotsOverTheLastFrame) {
 }
 
 } // namespace
+
+// The window's pace counts kPcDrawsPerSecond draws as one second of the PC, the time a scatter
+// took there: a scatter must draw exactly that many, or the show's pace in a window changes.
+TEST_F(Sequence, AScatterDrawsOneSecondOfThePcsRandomNumbers) {
+    SetRandSeed(kSeed);
+    ScatterNoise();
+    Lcg lcg{kSeed};
+    uint32_t draws = 0;
+    while (lcg.seed != GetRandSeed() && draws <= 2 * kPcDrawsPerSecond) {
+        lcg.Next(1);
+        ++draws;
+    }
+    EXPECT_EQ(draws, kPcDrawsPerSecond);
+}
