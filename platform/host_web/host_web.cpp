@@ -41,6 +41,11 @@ bool LocksKnown;
 bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
 bool Unsaved;
 bool FilesTouched; // a file operation was asked for at an earlier turn
+// Unpaced, the clock is read only every ClockStride key tests (a read costs as much as a small
+// frame); the stride follows the frame rate so that a read comes about every millisecond.
+int ClockStride = 1;
+int ClockCountdown = 1;
+double LastClockRead;
 char Status[128];
 
 double Now() {
@@ -225,7 +230,18 @@ void HostTakeTurn(HostTurn why) {
         Pace(kRefresh);
         // Unpaced, the page's events and the screen are looked at once a refresh, not once a
         // frame.
+        if (Options.speedMax && --ClockCountdown > 0) {
+            if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
+            break;
+        }
         double now = Now();
+        if (Options.speedMax) {
+            double since = now - LastClockRead;
+            if (since < 0.5 && ClockStride < 4096) ClockStride *= 2;
+            if (since > 2 && ClockStride > 1) ClockStride /= 2;
+            ClockCountdown = ClockStride;
+            LastClockRead = now;
+        }
         if (!Options.speedMax || now - LastPresent >= kRefresh) {
             TakeEvents();
             Present(false);
