@@ -41,8 +41,9 @@ bool LocksKnown;
 bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
 bool Unsaved;
 bool FilesTouched; // a file operation was asked for at an earlier turn
-// Unpaced, the clock is read only every ClockStride key tests (a read costs as much as a small
-// frame); the stride follows the frame rate so that a read comes about every millisecond.
+// Unpaced, the clock is read only every ClockStride key tests and random-draw turns (a read
+// costs as much as a small frame); the stride follows their rate so that a read comes about
+// every millisecond.
 int ClockStride = 1;
 int ClockCountdown = 1;
 double LastClockRead;
@@ -63,6 +64,19 @@ void Breathe(double now) {
 }
 void Breathe() {
     Breathe(Now());
+}
+
+// Unpaced, whether this turn reads the clock (paced, every turn does).
+bool UnpacedClockDue() {
+    if (!Options.speedMax) return true;
+    if (--ClockCountdown > 0) return false;
+    double now = Now();
+    double since = now - LastClockRead;
+    if (since < 0.5 && ClockStride < 4096) ClockStride *= 2;
+    if (since > 2 && ClockStride > 1) ClockStride /= 2;
+    ClockCountdown = ClockStride;
+    LastClockRead = now;
+    return true;
 }
 
 // The PC's pace: each frame and each block of random draws takes its time on the PC; the
@@ -230,18 +244,11 @@ void HostTakeTurn(HostTurn why) {
         Pace(kRefresh);
         // Unpaced, the page's events and the screen are looked at once a refresh, not once a
         // frame.
-        if (Options.speedMax && --ClockCountdown > 0) {
+        if (!UnpacedClockDue()) {
             if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
             break;
         }
         double now = Now();
-        if (Options.speedMax) {
-            double since = now - LastClockRead;
-            if (since < 0.5 && ClockStride < 4096) ClockStride *= 2;
-            if (since > 2 && ClockStride > 1) ClockStride /= 2;
-            ClockCountdown = ClockStride;
-            LastClockRead = now;
-        }
         if (!Options.speedMax || now - LastPresent >= kRefresh) {
             TakeEvents();
             Present(false);
@@ -259,6 +266,7 @@ void HostTakeTurn(HostTurn why) {
         break;
     case HostTurn::RandomDraw:
         Pace(kDrawBlock);
+        if (!UnpacedClockDue()) break;
         [[fallthrough]];
     default:
         if (RefreshDue()) {
