@@ -354,6 +354,7 @@ const FacesPage = (() => {
     document.addEventListener('fullscreenchange', fitCanvas);
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
+    canvas.addEventListener('blur', () => { leftAlt = false; }); // its key-up goes elsewhere
     canvas.focus();
 
     await programLoaded;
