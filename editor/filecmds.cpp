@@ -1,21 +1,28 @@
 // File and size commands: Save, Load and Palette Load of the current slot and the editor's
-// palette, the width and height commands, and the file-name prompt and the prompt-area clear
-// that they share. A failed file operation ends the program with the run-time error report,
-// except where a comment below says otherwise.
+// palette, the width and height commands, and the file-name prompt, the prompt-area clear and
+// the failure messages that they share.
+//
+// No failure of these commands ends the program (DOS ended it with the run-time error report,
+// and ten slots of unsaved work with it): each leaves the slot, the palette and the files as
+// they were and says on the prompt area what went wrong.
 #include "editor/filecmds.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "editor/screen.h"
 #include "editor/slots.h"
+#include "editor/unsaved.h"
 #include "facelib/display.h"
-#include "platform/code_locations.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/runtime.h"
 
 namespace {
 
 constexpr int kFileNameCapacity = 256; // up to 255 characters, as the DOS string held
 constexpr int kLargestSize = 80;
+constexpr int kVisibleColumns = 40;
 
 // Face files share one handle, palette files have their own; each is open only inside its
 // command.
@@ -24,13 +31,32 @@ DosFile PaletteFile;
 
 char FileName[kFileNameCapacity];
 
+bool MessageShown; // a message is on the prompt area until the next key
+
+// "<command> failed: error 003, path not found", on a prompt area cleared of the typed name.
+void ShowFailure(const char* command, uint16_t error) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s failed: error %03u, %s", command, unsigned(error),
+                  DosErrorMeaning(error));
+    ShowPromptMessage(text);
+}
+
 // Shared by the width and height commands: reads a number and keeps the size in 1..80. As on the
 // PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
 // so narrowing and widening again before that brings the former pixels back.
 void SetImageSize(uint8_t* size) {
     GotoXY(1, 24);
-    int32_t n = ReadConsoleNumber();
+    int32_t n = 0;
+    char token[33];
+    bool valid = ReadConsoleNumber(&n, token);
     ConsoleSkipLine();
+    if (!valid) {
+        // FIDELITY 28: an invalid number (error 106 on DOS) leaves the size as it was.
+        char text[64];
+        std::snprintf(text, sizeof text, "Invalid number: %s", token);
+        ShowPromptMessage(text);
+        return;
+    }
     uint8_t value = uint8_t(uint32_t(n) & 0xFF);
     if (value > kLargestSize) value = kLargestSize;
     if (value == 0) value = 1;
@@ -39,14 +65,54 @@ void SetImageSize(uint8_t* size) {
     ShowStatus();
 }
 
-// Reads the rest of a face file whose two size bytes are known to fit the slot.
-void ReadFaceRows(EditSlot* slot) {
-    for (int r = 0; r < slot->sy; r++) {
-        IoCheck(FileRead(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), LocationCode(LoadRowRead));
-    }
+// Reads the whole face file into bytes: its two sizes, then the rows those give. DosOk, a DOS
+// error number, or kNotAFace for sizes that do not fit a slot.
+constexpr uint16_t kNotAFace = 0xFFFF;
+uint16_t ReadFaceFile(uint8_t* bytes) {
+    uint16_t result = FileOpen(&FaceFile, FileName);
+    if (result != DosOk) return result;
+    result = FileRead(&FaceFile, bytes, 2);
+    // A width or height of 0 or above 80 does not fit the slot (the grid, the preview and the
+    // rotations expect 1..80, and a plane row holds 91 bytes): such a file is refused and the
+    // slot kept, where the original took both sizes as they stood.
+    if (result == DosOk &&
+        (bytes[0] < 1 || bytes[0] > kLargestSize || bytes[1] < 1 || bytes[1] > kLargestSize))
+        result = kNotAFace;
+    if (result == DosOk) result = FileRead(&FaceFile, bytes + 2, uint32_t(bytes[0] * bytes[1]));
+    uint16_t closed = FileClose(&FaceFile);
+    return result != DosOk ? result : closed;
 }
 
 } // namespace
+
+const char* DosErrorMeaning(uint16_t error) {
+    switch (error) {
+    case DosFileNotFound:
+        return "file not found";
+    case DosPathNotFound:
+        return "path not found";
+    case DosTooManyOpenFiles:
+        return "too many open files";
+    case DosAccessDenied:
+        return "access denied";
+    case DosDiskReadError:
+        return "disk read error";
+    case DosDiskWriteError:
+        return "disk write error";
+    case DosFileNotOpen:
+        return "file not open";
+    case DosInvalidNumber:
+        return "invalid numeric format";
+    case DosCriticalError:
+        return "disk write-protected";
+    case DosCriticalError + 2:
+        return "drive not ready";
+    case DosGeneralFailure:
+        return "general failure";
+    default:
+        return error > DosCriticalError ? "critical error" : "error";
+    }
+}
 
 void PromptFileName(const char* prompt, char* name, int capacity) {
     GotoXY(1, 24);
@@ -62,6 +128,39 @@ void ClearPromptArea() {
     }
 }
 
+void ShowPromptMessage(const char* text) {
+    ClearPromptArea();
+    int length = int(std::strlen(text));
+    int cut = length;
+    if (length > kVisibleColumns) {
+        // At the last ", " that leaves the first part within the row, else at the last blank.
+        cut = kVisibleColumns - 1;
+        while (cut > 0 && !(text[cut] == ',' && text[cut + 1] == ' ')) cut--;
+        if (cut > 0) {
+            cut++;
+        } else {
+            cut = kVisibleColumns;
+            while (cut > 0 && text[cut] != ' ') cut--;
+            if (cut == 0) cut = kVisibleColumns;
+        }
+    }
+    GotoXY(1, 24);
+    ConsoleWrite(std::string_view(text, size_t(cut)));
+    if (cut < length) {
+        const char* rest = text + cut;
+        while (*rest == ' ') rest++;
+        GotoXY(1, 25);
+        ConsoleWrite(std::string_view(rest, std::min(std::strlen(rest), size_t(kVisibleColumns))));
+    }
+    MessageShown = true;
+}
+
+void ClearPromptMessage() {
+    if (!MessageShown) return;
+    MessageShown = false;
+    ClearPromptArea();
+}
+
 void SaveFace() {
     PromptFileName("Save:", FileName, kFileNameCapacity);
     // FIDELITY 2: an empty name would have the file layer write the face to standard output:
@@ -70,14 +169,22 @@ void SaveFace() {
         ClearPromptArea();
         return;
     }
-    EditSlot* slot = &Slots[CurrentSlot];
-    IoCheck(FileCreate(&FaceFile, FileName), LocationCode(SaveCreate));
-    uint8_t sizes[2] = {slot->sx, slot->sy};
-    IoCheck(FileWrite(&FaceFile, sizes, 2), LocationCode(SaveSizesWrite));
-    for (int r = 0; r < slot->sy; r++) {
-        IoCheck(FileWrite(&FaceFile, slot->plane + r * kPlaneStride, slot->sx), LocationCode(SaveRowWrite));
+    uint8_t bytes[kLargestFaceFile];
+    int count = SlotFaceBytes(CurrentSlot, bytes);
+    // The file services write into a temporary file and put it in place at the close, so a
+    // failure at any step leaves the old file as it was and no other file behind.
+    uint16_t result = FileCreate(&FaceFile, FileName);
+    if (result == DosOk) {
+        result = FileWrite(&FaceFile, bytes, uint32_t(count));
+        uint16_t closed = FileClose(&FaceFile);
+        if (result == DosOk) result = closed;
     }
-    IoCheck(FileClose(&FaceFile), LocationCode(SaveClose));
+    // FIDELITY 27: a failed Save carries on, where DOS ended the program and lost the slots.
+    if (result != DosOk) {
+        ShowFailure("Save", result);
+        return;
+    }
+    MarkSlotOnDisk(CurrentSlot, bytes, count);
     ClearPromptArea();
 }
 
@@ -89,21 +196,17 @@ void LoadFace() {
         return;
     }
     EditSlot* slot = &Slots[CurrentSlot];
-    // FIDELITY 4: a file that cannot be opened (a mistyped name, a read-only file) leaves the
-    // slot as it was instead of ending the program and losing the work of all ten slots.
-    if (FileOpen(&FaceFile, FileName) == 0) {
-        uint8_t sizes[2];
-        IoCheck(FileRead(&FaceFile, sizes, 2), LocationCode(LoadSizesRead));
-        // FIDELITY 5: a width or height of 0 or above 80 does not fit the slot (the grid, the
-        // preview and the rotations expect 1..80, and a plane row holds 91 bytes): such a file
-        // is refused and the slot kept, where the original took both sizes as they stood.
-        if (sizes[0] >= 1 && sizes[0] <= kLargestSize && sizes[1] >= 1 &&
-            sizes[1] <= kLargestSize) {
-            slot->sx = sizes[0];
-            slot->sy = sizes[1];
-            ReadFaceRows(slot);
-        }
-        IoCheck(FileClose(&FaceFile), LocationCode(LoadClose));
+    // FIDELITY 29: the whole file is read and checked before the slot changes, so a file that
+    // cannot be opened, a refused size or a file shorter than its sizes say (error 100) leaves
+    // the image as it was; the steps after the reads follow as on DOS.
+    uint8_t bytes[kLargestFaceFile];
+    uint16_t result = ReadFaceFile(bytes);
+    if (result == DosOk) {
+        slot->sx = bytes[0];
+        slot->sy = bytes[1];
+        for (int r = 0; r < slot->sy; r++)
+            std::memcpy(slot->plane + r * kPlaneStride, bytes + 2 + r * slot->sx, slot->sx);
+        MarkSlotOnDisk(CurrentSlot, bytes, 2 + bytes[0] * bytes[1]);
     }
     cursorX = 0;
     cursorY = 0;
@@ -113,7 +216,16 @@ void LoadFace() {
     slot->viewY = 0;
     RedrawSlot();
     ShowSlotNumber();
-    ClearPromptArea();
+    if (result == DosOk) {
+        ClearPromptArea();
+    } else if (result == kNotAFace) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Load failed: a face of %u x %u, not 1..80", bytes[0],
+                      bytes[1]);
+        ShowPromptMessage(text);
+    } else {
+        ShowFailure("Load", result);
+    }
 }
 
 void LoadEditorPalette() {
@@ -123,14 +235,22 @@ void LoadEditorPalette() {
         ClearPromptArea();
         return;
     }
-    // FIDELITY 4: a file that cannot be opened leaves EditorPalette as it was; the upload
-    // still follows.
-    if (FileOpen(&PaletteFile, FileName) == 0) {
-        IoCheck(FileRead(&PaletteFile, &EditorPalette, sizeof EditorPalette), LocationCode(PaletteLoadRead));
-        IoCheck(FileClose(&PaletteFile), LocationCode(PaletteLoadClose));
+    // The palette changes only when the whole file was read; a file that cannot be opened or
+    // read leaves EditorPalette as it was, and the upload still follows.
+    Palette loaded;
+    uint16_t result = FileOpen(&PaletteFile, FileName);
+    if (result == DosOk) {
+        result = FileRead(&PaletteFile, &loaded, sizeof loaded);
+        uint16_t closed = FileClose(&PaletteFile);
+        if (result == DosOk) result = closed;
     }
+    // FIDELITY 29: a short file (error 100 on DOS) leaves the palette too, and says so.
+    if (result == DosOk) EditorPalette = loaded;
     SetPalette(EditorPalette);
-    ClearPromptArea();
+    if (result == DosOk)
+        ClearPromptArea();
+    else
+        ShowFailure("Palette Load", result);
 }
 
 void SetImageWidth() {

@@ -7,6 +7,7 @@
 #include "editor/screen.h"
 #include "editor/slots.h"
 #include "editor/transform.h"
+#include "editor/undo.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -26,6 +27,8 @@ constexpr uint8_t kScanEnd = 79;
 constexpr uint8_t kKeyExtended = 0;
 constexpr uint8_t kKeySpace = 32;
 constexpr uint8_t kKeyEsc = 27;
+constexpr uint8_t kKeyUndo = 26; // Ctrl+Z
+constexpr uint8_t kKeyRedo = 25; // Ctrl+Y
 
 constexpr int kLastCell = kGridCells - 1; // 35
 constexpr int kViewSpan = kGridCells - 1; // sizes above this many leave room to scroll
@@ -254,6 +257,10 @@ void RunCommand(uint8_t key) {
         CopyWindow();
     } else if (key == 'p') {
         PasteWindow();
+    } else if (key == kKeyUndo) { // FIDELITY 30: undo and redo are additions
+        UndoChange();
+    } else if (key == kKeyRedo) {
+        RedoChange();
     }
 }
 
@@ -273,11 +280,13 @@ bool LockKeyActive(uint8_t mask) {
 }
 
 void KeyPass() {
+    HistoryBeginPass();
     oldCursorX = cursorX;
     oldCursorY = cursorY;
     FillColourBox();
 
     uint8_t key = ReadKey();
+    ClearPromptMessage();
     if (key == kKeyExtended) HandleExtendedKey();
 
     if (UpperCase(key) == 'U') {
@@ -288,6 +297,7 @@ void KeyPass() {
     if (key == kKeySpace) Paint();
     RunCommand(key);
     FollowCursor();
+    HistoryEndPass();
 
     if (key == kKeyEsc) {
         TextMode(LastMode());

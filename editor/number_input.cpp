@@ -3,10 +3,7 @@
 #include <cstdint>
 
 #include "editor/filecmds.h"
-#include "platform/code_locations.h"
 #include "platform/console.h"
-#include "platform/files.h"
-#include "platform/runtime.h"
 
 namespace {
 
@@ -54,18 +51,15 @@ bool ConvertNumberToken(const char* token, int length, int32_t* value) {
     return true;
 }
 
-int32_t ReadConsoleNumber() {
+bool ReadConsoleNumber(int32_t* value, char* token) {
     // Blanks, control characters and line ends come before the token; an empty line does not
     // end the read, the next one is typed.
     while (ConsolePeekChar() <= ' ') ConsoleTakeChar();
-    char token[kTokenLength];
     int length = 0;
     while (ConsolePeekChar() > ' ') {
         if (length < kTokenLength) token[length++] = char(ConsolePeekChar());
         ConsoleTakeChar();
     }
-    int32_t value = 0;
-    if (!ConvertNumberToken(token, length, &value))
-        RunError(DosInvalidNumber, LocationCode(NumberInvalid));
-    return value;
+    token[length] = 0;
+    return ConvertNumberToken(token, length, value);
 }

@@ -6,15 +6,16 @@
 #include <cstring>
 
 #include "editor/slots.h"
+#include "editor/undo.h"
+#include "editor/unsaved.h"
 #include "facelib/display.h"
-#include "platform/console.h"
 #include "platform/code_locations.h"
+#include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
 namespace {
-
 
 constexpr uint8_t kGridColour = 20;
 constexpr uint8_t kFrameColour = 17;
@@ -107,6 +108,9 @@ void PaintCells() {
 }
 
 void ShowStatus() {
+    // Every command that changes a slot comes here before its first console write, where a
+    // Ctrl-Break may end the program: the rescue must hold the slot as it is now.
+    KeepUnsavedSlot(CurrentSlot);
     const EditSlot& slot = Slots[CurrentSlot];
     WriteStatusLine(2, "X=", slot.viewX + cursorX);
     WriteStatusLine(3, "Y=", slot.viewY + cursorY);
@@ -185,6 +189,8 @@ void EditorStartup() {
         Slots[i].viewX = 0;
         Slots[i].viewY = 0;
     }
+    UndoStartup();
+    UnsavedStartup();
 
     SetGraphicsMode();
     // FIDELITY 4: EditorPalette's entries 1..255 start as the adapter's default colours, the

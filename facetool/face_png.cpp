@@ -63,8 +63,8 @@ int RunExport(const ToolOptions* options) {
     if (!ReadPaletteOption(options, &palette)) return kExitFailed;
     if (!ReadFaceFile(options->input, &face)) return kExitFailed;
     if (face.width == 0 || face.height == 0) {
-        ReportError(options->input, "has no pixels (%d x %d): there is nothing to export",
-                    face.width, face.height);
+        ReportError(options->input, "has no pixels (%d x %d): there is nothing to draw", face.width,
+                    face.height);
         return kExitFailed;
     }
     PaletteBytes(&palette, colours);

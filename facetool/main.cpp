@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "facetool/check.h"
+#include "facetool/face_list_command.h"
 #include "facetool/face_png.h"
+#include "facetool/icon.h"
 #include "facetool/options.h"
 #include "facetool/palette_command.h"
 #include "facetool/report.h"
@@ -28,13 +31,13 @@ const char kUsage[] =
     "  export FACE --palette PAL -o OUT.png [--scale N] [--force]\n"
     "      A face file as an indexed PNG in the palette's colours, colour 0 transparent;\n"
     "      each pixel N x N (1 to 16, default 1).\n"
-    "      Example: facetool export smile.fce --palette x.col -o smile.png --scale 4\n"
+    "      Example: facetool export smile.fac --palette x.col -o smile.png --scale 4\n"
     "  import IN.png --palette PAL -o FACE [--scale N] [--force]\n"
     "      A PNG as a face file of up to 255 x 255, each N x N block one pixel (default 1).\n"
     "      An indexed PNG in the palette's colours keeps its indices; any other picture\n"
     "      takes the nearest colour of the palette (never colour 0) for each pixel; pixels\n"
     "      less than half opaque become colour 0.\n"
-    "      Example: facetool import drawing.png --palette x.col -o smile.fce\n"
+    "      Example: facetool import drawing.png --palette x.col -o smile.fac\n"
     "  sheet LIST --palette PAL -o OUT.png [--scale N] [--force]\n"
     "      Every face that the face list names, with its name, as the show reads the list;\n"
     "      each pixel N x N (1 to 4, default 2).\n"
@@ -44,6 +47,14 @@ const char kUsage[] =
     "      size, and warnings. Exits with 0 when the show would load the list, otherwise\n"
     "      with the run-time error number that the show would end with.\n"
     "      Example: facetool check faces.dat\n"
+    "  list NAME... -o LIST [--force]\n"
+    "      A face list naming the face files given, each line ended by CR LF as the show\n"
+    "      needs (a line feed alone, as text editors on Linux end lines, is no line end).\n"
+    "      Example: facetool list smile.fac grin.fac -o faces.dat\n"
+    "  icon FACE --palette PAL -o OUT.png --size N [--force]\n"
+    "      A face as a square N x N PNG icon (16 to 512), scaled by the largest whole\n"
+    "      factor that fits and centred on a transparent ground.\n"
+    "      Example: facetool icon smile.fac --palette x.col -o smile-64.png --size 64\n"
     "\n"
     "Options:\n"
     "  -o, --output FILE       the file to write\n"
@@ -51,6 +62,7 @@ const char kUsage[] =
     "  --palette-format FMT    the --palette file's format, when its extension does not say\n"
     "  --from FMT, --to FMT    the formats of palette's input and output\n"
     "  --scale N               pixel size in the PNG written\n"
+    "  --size N                the side of an icon\n"
     "  -f, --force             replace an output file that exists\n"
     "  -h, --help              this text;  --version  the version\n"
     "\n"
@@ -58,15 +70,15 @@ const char kUsage[] =
     "command line; check: the show's run-time error number (2 file not found, 3 path not\n"
     "found, 5 access denied, 100 a face file too short).\n";
 
-enum Command { kNoCommand, kPalette, kExport, kImport, kSheet, kCheck };
+enum Command { kNoCommand, kPalette, kExport, kImport, kSheet, kCheck, kList, kIcon };
 
 struct CommandName {
     const char* name;
     Command command;
 };
 constexpr CommandName kCommands[] = {
-    {"palette", kPalette}, {"export", kExport}, {"import", kImport},
-    {"sheet", kSheet},     {"check", kCheck},
+    {"palette", kPalette}, {"export", kExport}, {"import", kImport}, {"sheet", kSheet},
+    {"check", kCheck},     {"list", kList},     {"icon", kIcon},
 };
 
 ToolOptions options;
@@ -120,6 +132,14 @@ int ParseArguments(int argc, char** argv) {
                     return UsageError("--scale takes a number from 1 to 16, not ", value);
                 options.scale = int(scale);
             }
+        } else if (std::strcmp(argument, "--size") == 0) {
+            if (value) {
+                char* end = nullptr;
+                long size = std::strtol(value, &end, 10);
+                if (*end != 0 || size < kMinIconSize || size > kMaxIconSize)
+                    return UsageError("--size takes a number from 16 to 512, not ", value);
+                options.size = int(size);
+            }
         } else if (argument[0] == '-' && argument[1] != 0) {
             return UsageError("unknown option ", argument);
         } else {
@@ -128,6 +148,11 @@ int ParseArguments(int argc, char** argv) {
                 for (const CommandName& entry : kCommands)
                     if (std::strcmp(argument, entry.name) == 0) command = entry.command;
                 if (command == kNoCommand) return UsageError("unknown command ", argument);
+            } else if (command == kList) {
+                if (options.nameCount == kMaxListNames)
+                    return UsageError("too many names for one list; the most is 1000", nullptr);
+                options.names[options.nameCount++] = argument;
+                if (!options.input) options.input = argument;
             } else if (!options.input) {
                 options.input = argument;
             } else {
@@ -140,14 +165,19 @@ int ParseArguments(int argc, char** argv) {
         }
     }
     if (command == kNoCommand) return UsageError("no command given", nullptr);
-    if (!options.input) return UsageError("no input file given", nullptr);
+    if (!options.input)
+        return UsageError(command == kList ? "no face file name given" : "no input file given",
+                          nullptr);
     bool writes = command != kCheck;
     if (writes && !options.output) return UsageError("no output file given (-o FILE)", nullptr);
-    bool needsPalette = command == kExport || command == kImport || command == kSheet;
+    bool needsPalette =
+        command == kExport || command == kImport || command == kSheet || command == kIcon;
     if (needsPalette && !options.palette)
         return UsageError("this command needs --palette FILE", nullptr);
     if (command == kSheet && options.scale > kMaxSheetScale)
-        return UsageError("sheet takes --scale 1 to 4", nullptr);
+        return UsageError("--scale takes a number from 1 to 4 in a sheet, not ",
+                          std::to_string(options.scale).c_str());
+    if (command == kIcon && !options.size) return UsageError("icon needs --size N", nullptr);
     return 0;
 }
 
@@ -168,6 +198,10 @@ int main(int argc, char** argv) {
         return RunSheet(&options);
     case kCheck:
         return RunCheck(&options);
+    case kList:
+        return RunList(&options);
+    case kIcon:
+        return RunIcon(&options);
     case kNoCommand:
         break;
     }

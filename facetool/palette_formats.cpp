@@ -342,7 +342,7 @@ bool WritePalette(const char* fileName, PaletteFormat format, const ToolPalette*
     if (!OutputBegin(&out, fileName, force)) return false;
     if (!WriteBody(&out, format, palette)) {
         OutputAbandon(&out);
-        if (format != kPalettePng) ReportError(fileName, "could not be written whole");
+        if (format != kPalettePng) ReportError(fileName, "could not be written whole (disk full?)");
         return false;
     }
     return OutputFinish(&out);

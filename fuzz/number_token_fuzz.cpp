@@ -1,8 +1,8 @@
 // Fuzz target: the number token rules and ReadConsoleNumber. The first byte picks the part:
 // ConvertNumberToken on the raw bytes, checked against a plain model of the rules; or the bytes
 // typed as console lines (printable characters and Enter) and read by ReadConsoleNumber, which
-// must give the model's value of the first token, or end with error 106 exactly when that token
-// is invalid.
+// must give the model's value of the first token, or say it is invalid (with its first 32
+// characters) exactly when the model does.
 #include <string>
 
 #include "editor/filecmds.h"
@@ -80,15 +80,19 @@ void CheckTypedNumber(const uint8_t* data, size_t size) {
     FUZZ_CHECK(UseScriptText(script.c_str()));
     FaceGraphicsStartup(); // the echo goes onto the graphics screen
     int32_t value = 0;
-    int exitCode = ExitCodeOf([&] { value = ReadConsoleNumber(); });
+    char read[33];
+    bool readValid = false;
+    int exitCode = ExitCodeOf([&] { readValid = ReadConsoleNumber(&value, read); });
     if (!haveToken) {
         FUZZ_CHECK(exitCode == 1); // the script runs out while it waits for a token
         return;
     }
     int32_t expected = 0;
     bool valid = ModelConvert(token.data(), int(token.size()), &expected);
-    FUZZ_CHECK(exitCode == (valid ? -1 : 106));
+    FUZZ_CHECK(exitCode == -1);
+    FUZZ_CHECK(readValid == valid);
     if (valid) FUZZ_CHECK(value == expected);
+    if (!valid) FUZZ_CHECK(std::string(read) == token.substr(0, 32));
 }
 
 } // namespace

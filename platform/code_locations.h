@@ -24,8 +24,8 @@ constexpr uint16_t DisplayModule = 0x0010;
 constexpr uint16_t FaceLoaderModule = 0x0011;
 constexpr uint16_t CompilerModule = 0x0013;
 constexpr uint16_t ShowModule = 0x0020;
-constexpr uint16_t FileCommandsModule = 0x0030;
-constexpr uint16_t NumberInputModule = 0x0031;
+// 0x0030 and 0x0031 were the editor's file commands and number input, whose failures no longer
+// end the program.
 constexpr uint16_t EditorScreenModule = 0x0032;
 
 // The display (facelib/display.cpp): the two picture buffers.
@@ -53,29 +53,13 @@ constexpr CodeLocation ShowPaletteOpen{ShowModule, 0x0001, "open x.col"};
 constexpr CodeLocation ShowPaletteRead{ShowModule, 0x0002, "read it"};
 constexpr CodeLocation ShowPaletteClose{ShowModule, 0x0003, "close it"};
 
-// The editor's file commands (editor/filecmds.cpp).
-constexpr CodeLocation SaveCreate{FileCommandsModule, 0x0001, "create the face file"};
-constexpr CodeLocation SaveSizesWrite{FileCommandsModule, 0x0002, "write its sizes"};
-constexpr CodeLocation SaveRowWrite{FileCommandsModule, 0x0003, "a row"};
-constexpr CodeLocation SaveClose{FileCommandsModule, 0x0004, "close it"};
-constexpr CodeLocation LoadSizesRead{FileCommandsModule, 0x0005, "read the sizes of a loaded face"};
-constexpr CodeLocation LoadRowRead{FileCommandsModule, 0x0006, "a row"};
-constexpr CodeLocation LoadClose{FileCommandsModule, 0x0007, "close it"};
-constexpr CodeLocation PaletteLoadRead{FileCommandsModule, 0x0008, "read a palette file"};
-constexpr CodeLocation PaletteLoadClose{FileCommandsModule, 0x0009, "close it"};
-
-// The editor's number input (editor/number_input.cpp).
-constexpr CodeLocation NumberInvalid{NumberInputModule, 0x0001, "an invalid number"};
-
 // The editor's screen (editor/screen.cpp).
 constexpr CodeLocation SlotPlaneBlock{EditorScreenModule, 0x0001, "a slot's plane"};
 
 // Every location, for the test that no two share a code and that the README lists each.
 constexpr CodeLocation AllCodeLocations[] = {
-    WorkBufferBlock,  BackBufferBlock,  FaceFileOpen,   FaceRecordBlock, FaceWidthRead,
-    FaceHeightRead,   FacePixelBlock,   FacePixelsRead, FaceFileClose,   FaceListOpen,
-    FaceListEndTest,  FaceListNameRead, FaceListClose,  RoutineBlock,    ShowPaletteOpen,
-    ShowPaletteRead,  ShowPaletteClose, SaveCreate,     SaveSizesWrite,  SaveRowWrite,
-    SaveClose,        LoadSizesRead,    LoadRowRead,    LoadClose,       PaletteLoadRead,
-    PaletteLoadClose, NumberInvalid,    SlotPlaneBlock,
+    WorkBufferBlock, BackBufferBlock,  FaceFileOpen,   FaceRecordBlock, FaceWidthRead,
+    FaceHeightRead,  FacePixelBlock,   FacePixelsRead, FaceFileClose,   FaceListOpen,
+    FaceListEndTest, FaceListNameRead, FaceListClose,  RoutineBlock,    ShowPaletteOpen,
+    ShowPaletteRead, ShowPaletteClose, SlotPlaneBlock,
 };

@@ -9,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/model.h"
+#include "platform/rescue.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 
@@ -123,6 +124,9 @@ void ConsoleCheckBreak() {
     PutCharacter(13);
     PutCharacter(10);
     FlushOutput();
+    // FIDELITY 31: the files the program handed to the rescue (its unsaved work) are written
+    // before the end.
+    RescueWriteAll();
     Halt(255);
 }
 
@@ -281,7 +285,9 @@ void TextMode(uint8_t mode) {
     TextAttr = StartAttr;
     CursorX = CursorY = 1;
     if (OutputIsTerminal) {
-        std::printf("\x1b[0m\x1b[2J\x1b[H");
+        // FIDELITY 46: the mode switch cleared the DOS screen; on a terminal, whose text is the
+        // user's own, the clear becomes a line break, so the sign-off follows what was there.
+        std::printf("\x1b[0m\r\n");
         EmittedAttr = -1;
         std::fflush(stdout);
     }

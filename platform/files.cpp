@@ -24,6 +24,15 @@ constexpr int kMaxCreated = 16;
 SafeWrite Writers[kMaxCreated];
 bool WriterUsed[kMaxCreated];
 
+// The file of the last operation, and the last text file opened, for the hint that follows a
+// run-time error report.
+char LastName[80];
+char LastTextName[80];
+
+void NoteName(const char* name) {
+    std::snprintf(LastName, sizeof LastName, "%s", name);
+}
+
 // A timer that breaks a blocking open, read or write every 50 ms, so that a signal caught by
 // another thread and a Ctrl+Pause in the window are seen while the program waits on a FIFO.
 timer_t Wakeups;
@@ -150,6 +159,7 @@ uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
     file->handle = -1;
     file->writer = -1;
     CopyName(file->name, name);
+    NoteName(file->name);
     if (file->name[0] == 0) return DosFileNotFound;
     int slot = 0;
     while (slot < kMaxCreated && WriterUsed[slot]) ++slot;
@@ -172,6 +182,7 @@ uint16_t FileOpen(DosFile* file, const char* name) {
     file->handle = -1;
     file->writer = -1;
     CopyName(file->name, name);
+    NoteName(file->name);
     // FIDELITY 2: an empty name is no file (the DOS file layer read the keyboard).
     if (file->name[0] == 0) return DosFileNotFound;
     if (MarkedReadOnly(file->name)) return DosAccessDenied;
@@ -193,6 +204,7 @@ uint16_t FileCreateNew(DosFile* file, const char* name) {
 
 uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     uint8_t* bytes = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
@@ -217,6 +229,7 @@ uint16_t FileRead(DosFile* file, void* buffer, uint32_t count) {
 
 uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
     if (file->writer < 0) { // opened by FileOpen: written where it stands
@@ -256,6 +269,7 @@ uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
 
 uint16_t FileClose(DosFile* file) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
@@ -276,11 +290,12 @@ uint16_t TextOpen(TextFile* file, const char* name) {
     file->handle = -1;
     file->length = file->position = 0;
     file->atEnd = false;
-    char cut[80];
-    CopyName(cut, name);
-    if (cut[0] == 0) return DosFileNotFound;
-    int handle = OpenWaiting(cut, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (handle < 0) return OpenError(errno, cut);
+    CopyName(file->name, name);
+    NoteName(file->name);
+    std::memcpy(LastTextName, file->name, sizeof LastTextName);
+    if (file->name[0] == 0) return DosFileNotFound;
+    int handle = OpenWaiting(file->name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0) return OpenError(errno, file->name);
     struct stat info;
     if (fstat(handle, &info) == 0 && S_ISDIR(info.st_mode)) { // DOS opens no folder as a file
         close(handle);
@@ -292,6 +307,7 @@ uint16_t TextOpen(TextFile* file, const char* name) {
 
 uint16_t TextPeekByte(TextFile* file, int* byte) {
     *byte = -1;
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     if (file->position >= file->length && !file->atEnd) {
         HostGiveTurn(HostTurn::File);
@@ -318,6 +334,7 @@ uint16_t TextGetByte(TextFile* file, int* byte) {
 
 uint16_t TextClose(TextFile* file) {
     HostGiveTurn(HostTurn::File);
+    NoteName(file->name);
     if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
@@ -353,4 +370,12 @@ void FilesAbandonCreated() {
             WriterUsed[slot] = false;
         }
     SafeWriteAbandonAll();
+}
+
+const char* FilesLastName() {
+    return LastName;
+}
+
+const char* FilesLastTextName() {
+    return LastTextName;
 }

@@ -41,6 +41,7 @@ struct DosFile {
 
 struct TextFile {
     int handle; // -1 when closed
+    char name[80];
     uint8_t buffer[512];
     int length;
     int position;

@@ -34,11 +34,19 @@ void ConsoleFinish();
 // reads and writes, and by the file calls that a wait on a FIFO broke.
 void ConsoleCheckBreak();
 
+// The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
+// nothing). By the console's Ctrl-Break end and by RunError, before the program ends.
+void RescueWriteAll();
+
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
 // gives error 101, and SIGPIPE; sets up the wake-ups of file calls that wait);
 // FilesAbandonCreated by Halt: removes the temporary files of creates never closed.
 void FilesStartup();
 void FilesAbandonCreated();
+// The name of the file of the last file operation (as given, cut to 79 characters), and of the
+// last text file opened; empty before any. By the hint after a run-time error report.
+const char* FilesLastName();
+const char* FilesLastTextName();
 
 // The key script (script.cpp). ScriptLoad parses the whole file before the program starts and
 // reports a bad line on stderr ("FILE:LINE: problem"); false then. ScriptAdvance runs lines in

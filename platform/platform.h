@@ -6,10 +6,13 @@
 // --stats, --record FILE.gif, --heap-limit BYTES, --help, --version.
 #pragma once
 
-// Called first thing by each program's main, with the program's name for --help, --version and
-// the window title. Ends the process with exit code 1 on a bad option, an unreadable or bad key
-// script, or no display without --headless; with 0 after --help or --version.
-void PlatformStartup(int argc, char** argv, const char* programName);
+// Called first thing by each program's main, with the program's name for --version, messages
+// and the window title, and the program's own --help text (its keys, files and the options that
+// mean something to it), which --help writes as it is. Ends the process with exit code 1 on a
+// bad option, --headless without --script, an unreadable or bad key script, or no display
+// without --headless; with 0 after --help or --version. An argument written like an option
+// ("--name") that is none gets a warning on stderr and is ignored.
+void PlatformStartup(int argc, char** argv, const char* programName, const char* helpText);
 
 // The program's status text, which the host shows where it fits (a window's title after the
 // program's name, a page's status line). PlatformSetLockStatus gives one text for each state of

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/error_hints.h"
 #include "platform/model.h"
+#include "platform/rescue.h"
 #include "platform/testing.h"
 #include "platform/video.h"
 
@@ -30,6 +32,10 @@ void RunError(uint16_t code, uint32_t where) {
     // FIDELITY 25: the report goes to standard output too, where the user reads it, since the
     // window closes at once at the end (Halt stops the host).
     std::fputs(report, stdout);
+    std::fflush(stdout);
+    WriteErrorHint(code, where);
+    // FIDELITY 31: the user's unsaved work is written before the end.
+    RescueWriteAll();
     Halt(uint8_t(code));
 }
 

@@ -290,7 +290,7 @@ bool ScriptLoad(const char* path) {
     std::snprintf(Name, sizeof Name, "%s", path);
     int handle = open(path, O_RDONLY | O_CLOEXEC);
     if (handle < 0) {
-        std::fprintf(stderr, "%s:0: cannot read the key script: %s\n", path, std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot read the key script: %s\n", path, std::strerror(errno));
         return false;
     }
     int length = 0;
@@ -298,7 +298,7 @@ bool ScriptLoad(const char* path) {
         ssize_t got = read(handle, Text + length, size_t(kScriptCapacity + 1 - length));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            std::fprintf(stderr, "%s:0: cannot read the key script: %s\n", path,
+            std::fprintf(stderr, "%s: cannot read the key script: %s\n", path,
                          std::strerror(errno));
             close(handle);
             return false;
@@ -306,7 +306,7 @@ bool ScriptLoad(const char* path) {
         if (got == 0) break;
         length += int(got);
         if (length > kScriptCapacity) {
-            std::fprintf(stderr, "%s:0: the key script is longer than %d bytes\n", path,
+            std::fprintf(stderr, "%s: the key script is longer than %d bytes\n", path,
                          kScriptCapacity);
             close(handle);
             return false;
@@ -315,7 +315,7 @@ bool ScriptLoad(const char* path) {
     close(handle);
     Text[length] = 0;
     if (std::memchr(Text, 0, size_t(length))) {
-        std::fprintf(stderr, "%s:0: the key script holds a zero byte\n", path);
+        std::fprintf(stderr, "%s: the key script holds a zero byte\n", path);
         return false;
     }
     TextLength = length;

@@ -1,6 +1,7 @@
 // Platform start-up: the platform's own options, the key script and the host; the test hooks.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,9 @@
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/model.h"
-#include "platform/version.h"
+#include "platform/rescue.h"
 #include "platform/runtime.h"
+#include "platform/version.h"
 #include "platform/testing.h"
 #include "platform/video.h"
 
@@ -18,24 +20,49 @@ PlatformOptions Options;
 
 namespace {
 
-void PrintHelp(const char* programName) {
-    std::printf(
-        "Usage: %s [options]\n"
-        "\n"
-        "  --headless          run without a window; keys come only from the key script\n"
-        "  --script FILE       type the keys of the key script FILE (with or without a window)\n"
-        "  --seed N            seed the random generator with the 32-bit value N, not the clock\n"
-        "  --speed pc|max      run at the PC's pace (the default) or as fast as possible\n"
-        "  --scale N           window size: N times 320 x 240 (x 200 with square pixels)\n"
-        "  --aspect 4:3|square show pixels as a 4:3 monitor did (the default) or square\n"
-        "  --stats             on exit, frames, seconds and frames per second on standard error\n"
-        "  --record FILE.gif   record the window as an animated GIF\n"
-        "  --heap-limit BYTES  let the heap give at most BYTES in all\n"
-        "  --help, --version   this text, the version\n"
-        "\n"
-        "Other arguments are ignored. Exit codes: 0 normal end, 1 platform problem (bad option,\n"
-        "bad key script, no display, script ended), 255 Ctrl-Break, else the run-time error.\n",
-        programName);
+// The platform's options, for the warning about an argument that is almost one of them.
+constexpr const char* kOptionNames[] = {"--headless",   "--script", "--seed",   "--speed",
+                                        "--scale",      "--aspect", "--stats",  "--record",
+                                        "--heap-limit", "--help",   "--version"};
+
+// The edit distance of a and b (insertions, deletions, changes and swaps of two neighbours),
+// for names of up to 31 characters.
+int EditDistance(const char* a, const char* b) {
+    int la = int(std::strlen(a)), lb = int(std::strlen(b));
+    if (la > 31 || lb > 31) return 99;
+    int d[32][32];
+    for (int i = 0; i <= la; ++i) d[i][0] = i;
+    for (int j = 0; j <= lb; ++j) d[0][j] = j;
+    for (int i = 1; i <= la; ++i) {
+        for (int j = 1; j <= lb; ++j) {
+            int change = d[i - 1][j - 1] + (a[i - 1] != b[j - 1]);
+            int best = std::min(std::min(d[i - 1][j] + 1, d[i][j - 1] + 1), change);
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                best = std::min(best, d[i - 2][j - 2] + 1);
+            d[i][j] = best;
+        }
+    }
+    return d[la][lb];
+}
+
+// FIDELITY 47: the DOS programs ignored their arguments without a word; the port still ignores
+// an argument that is no option, but one written like an option gets a warning, with the
+// option it is nearest to.
+void WarnNotAnOption(const char* programName, const char* name) {
+    const char* nearest = nullptr;
+    int nearestDistance = 3;
+    for (const char* option : kOptionNames) {
+        int distance = EditDistance(name, option);
+        if (distance < nearestDistance) {
+            nearest = option;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest)
+        std::fprintf(stderr, "%s: warning: %s is not an option (did you mean %s?); ignored\n",
+                     programName, name, nearest);
+    else
+        std::fprintf(stderr, "%s: warning: %s is not an option; ignored\n", programName, name);
 }
 
 [[noreturn]] void BadOption(const char* programName, const char* option, const char* problem) {
@@ -69,7 +96,7 @@ void ResetOptions(const char* programName) {
 
 } // namespace
 
-void PlatformStartup(int argc, char** argv, const char* programName) {
+void PlatformStartup(int argc, char** argv, const char* programName, const char* helpText) {
     ResetOptions(programName);
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -86,7 +113,7 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
         }
         uint64_t number = 0;
         if (!std::strcmp(name, "--help")) {
-            PrintHelp(programName);
+            std::fputs(helpText, stdout);
             std::exit(0);
         } else if (!std::strcmp(name, "--version")) {
             std::printf("%s %s\n", programName, kVersion);
@@ -131,8 +158,14 @@ void PlatformStartup(int argc, char** argv, const char* programName) {
                 Options.squarePixels = false;
             else
                 BadOption(programName, name, "needs 4:3 or square");
+        } else if (std::strncmp(name, "--", 2) == 0 && name[2]) {
+            WarnNotAnOption(programName, name);
         }
         // Every other argument is the program's, and the programs ignore theirs.
+    }
+    if (Options.headless && !Options.scriptPath) {
+        std::fprintf(stderr, "%s: --headless needs --script FILE\n", programName);
+        std::exit(1);
     }
 
     FilesStartup();
@@ -160,6 +193,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     HostStopAll();
     FilesStartup();
     FilesAbandonCreated();
+    RescueWriteOnEnd(false);
     SetHeapLimit(0);
     ScriptLoadText("", "script");
     KeyboardClear();

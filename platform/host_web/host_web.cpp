@@ -17,6 +17,7 @@
 #include "platform/host_png/screenshot_png.h"
 #include "platform/host_web/web_page.h"
 #include "platform/keyboard.h"
+#include "platform/rescue.h"
 #include "platform/video.h"
 
 namespace {
@@ -121,9 +122,10 @@ void FollowKeyboardLocks(bool caps, bool scroll) {
     KeyboardSetLocks(modelCaps, modelScroll);
 }
 
-// FIDELITY 61: once a key was typed the page asks before it is left (or stopped): the host
-// cannot tell a changed slot from a saved one.
-void SetUnsaved(bool unsaved) {
+// FIDELITY 61: while the program holds work that only an abnormal end would rescue (the
+// editor's changed slots), leaving the page asks first.
+void FollowUnsavedWork() {
+    bool unsaved = Open && RescueHoldsAny();
     if (unsaved == Unsaved) return;
     Unsaved = unsaved;
     WebSetUnsavedWork(unsaved);
@@ -140,7 +142,6 @@ void TakeEvents() {
                 UpdateStatus();
                 return;
             }
-            SetUnsaved(true);
             break;
         case WebEventLocks:
         case WebEventToggleScroll:
@@ -170,6 +171,7 @@ void TakeEvents() {
 
 void Present(bool force) {
     UpdateStatus(); // a key script may have changed the locks
+    FollowUnsavedWork();
     LastPresent = Now();
     bool graphics = GraphicsModeActive();
     if (!force && !graphics && !PresentedGraphics) return; // text mode: the canvas stays black
@@ -282,7 +284,7 @@ void HostStop() {
     if (!Open) return;
     Open = false;
     Present(true);
-    SetUnsaved(false);
+    FollowUnsavedWork();
     FilesTouched = false;
     WebFilesChanged();
 }

@@ -42,8 +42,8 @@ void WebSetStatus(const char* text);
 // folder lives in the browser.
 void WebFilesChanged();
 
-// Whether the user may lose work by leaving the page now (a key was typed since the program
-// started and it has not ended). Called by SetUnsaved when that changes.
+// Whether the user may lose work by leaving the page now (the program holds work that only an
+// abnormal end would rescue). Called by FollowUnsavedWork when that changes.
 void WebSetUnsavedWork(bool unsaved);
 
 // Hands the page the adapter's 8 x 8 font, so that it can read text back from the screen (the

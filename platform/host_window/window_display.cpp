@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,10 +62,23 @@ void Layout() {
     LayoutDirty = false;
 }
 
-int DefaultScale(bool squarePixels) {
+SDL_Rect UsableBounds() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 1024, 768};
-    return DefaultWindowScale(usable.w, usable.h, squarePixels);
+    return usable;
+}
+
+// --scale N takes the largest scale up to N whose window fits the screen's usable area, and
+// says so when that is less than N.
+int FittedScale(int requested, bool squarePixels) {
+    SDL_Rect usable = UsableBounds();
+    int scale = FittingWindowScale(requested, usable.w, usable.h, squarePixels);
+    if (scale < requested)
+        std::fprintf(stderr,
+                     "%s: --scale %d does not fit the screen's usable area (%d x %d); the window "
+                     "takes --scale %d\n",
+                     Options.programName, requested, usable.w, usable.h, scale);
+    return scale;
 }
 
 void UploadPicture() {
@@ -99,7 +113,12 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
         return false;
     }
     SquarePixels = squarePixels;
-    if (scale <= 0) scale = DefaultScale(squarePixels);
+    if (scale <= 0) {
+        SDL_Rect usable = UsableBounds();
+        scale = DefaultWindowScale(usable.w, usable.h, squarePixels);
+    } else {
+        scale = FittedScale(scale, squarePixels);
+    }
     int shownH = squarePixels ? kScreenHeight : 240;
     Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kScreenWidth * scale, shownH * scale,

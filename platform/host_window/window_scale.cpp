@@ -43,8 +43,12 @@ WindowView FitScreen(int outW, int outH, bool squarePixels) {
 }
 
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels) {
+    return FittingWindowScale(3, usableW, usableH, squarePixels);
+}
+
+int FittingWindowScale(int requested, int usableW, int usableH, bool squarePixels) {
     int shownH = ShownHeight(squarePixels);
-    int scale = 3;
+    int scale = requested;
     // Leave room for the window's frame and title bar.
     while (scale > 1 && (kWidth * scale > usableW - 16 || shownH * scale > usableH - 48)) --scale;
     return scale;

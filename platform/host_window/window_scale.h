@@ -25,3 +25,7 @@ WindowView FitScreen(int outW, int outH, bool squarePixels);
 // The window's scale at start-up when --scale is not given: the largest whole number up to 3
 // whose window fits in the usable desktop area, at least 1. Called by DisplayOpen.
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels);
+
+// The largest whole number up to requested whose window, with room for its frame and title
+// bar, fits in the usable desktop area; at least 1. Called by the display for --scale N.
+int FittingWindowScale(int requested, int usableW, int usableH, bool squarePixels);

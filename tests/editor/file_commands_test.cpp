@@ -2,15 +2,23 @@
 // disk, what the slot and the screen show afterwards, and the failures that end the program.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/editor/editor_harness.h"
 #include "tests/editor/editor_run.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Command(const char* key, const std::string& name) {
     return "type " + std::string(key) + "\ntype " + name + "\nkey Enter\n";
@@ -136,21 +144,48 @@ TEST(FileCommands, LoadRefusesFacesThatDoNotFitAndFilesThatCannotBeOpened) {
     }
 }
 
-TEST(FileCommands, ShortFaceFilesEndTheProgramWithError100) {
+// A Load that fails leaves the image as it was (the file is read whole and checked first) and
+// says why until the next key; the cursor and view reset and the redraw follow as after any
+// Load.
+TEST(FileCommands, LoadThatFailsKeepsTheSlotAndSaysWhy) {
     struct Case {
-        std::vector<uint8_t> bytes;
-        const char* site;
+        std::vector<uint8_t> bytes; // empty: no file
+        const char* name;
+        const char* message;
     };
     std::vector<uint8_t> cut = FaceFile(10, 5);
     cut.pop_back();
     const Case cases[] = {
-        {{}, "0030:0005"}, {{10}, "0030:0005"}, {{10, 5}, "0030:0006"}, {cut, "0030:0006"}};
+        {{0}, "in.fac", "Load failed: error 100, disk read error"}, // no byte at all
+        {{10}, "in.fac", "Load failed: error 100, disk read error"},
+        {{10, 5}, "in.fac", "Load failed: error 100, disk read error"},
+        {cut, "in.fac", "Load failed: error 100, disk read error"},
+        {{}, "missing.fac", "Load failed: error 002, file not found"},
+        {{}, "/proc/self/mem", "Load failed: error 162, general failure"},
+        {FaceFile(81, 5), "in.fac", "Load failed: a face of 81 x 5,"},
+    };
     for (const Case& test : cases) {
-        std::string dir = MakeTempDir("shortface");
-        WriteFileBytes(dir + "/in.fac", test.bytes);
-        ProgramRun run = RunEditor(dir, Command("L", "in.fac") + "key Esc\n");
-        EXPECT_EQ(run.exitCode, 100) << test.bytes.size() << " bytes";
-        EXPECT_EQ(run.out, Report(100, test.site)) << test.bytes.size() << " bytes";
+        SCOPED_TRACE(test.name + std::string(" of ") + std::to_string(test.bytes.size()));
+        std::string dir = MakeTempDir("loadfail");
+        std::vector<uint8_t> good = FaceFile(7, 3, 5);
+        WriteFileBytes(dir + "/good.fac", good);
+        if (!test.bytes.empty()) {
+            std::vector<uint8_t> bytes = test.bytes;
+            if (bytes == std::vector<uint8_t>{0}) bytes.clear();
+            WriteFileBytes(dir + "/in.fac", bytes);
+        }
+        ProgramRun run =
+            RunEditor(dir, Command("L", "good.fac") + Command("L", test.name) + "dump " + dir +
+                               "/message.dump\ntype a\ndump " + dir + "/after.dump\n" +
+                               Command("S", "out.fac") + "key Esc\n");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(ReadFileBytes(dir + "/out.fac"), good);
+        ScreenDump message = ReadDump(dir + "/message.dump");
+        std::string shown = TextAt(message.pixels, 1, 24, 40);
+        EXPECT_EQ(shown.substr(0, std::string(test.message).size()), test.message) << shown;
+        ScreenDump after = ReadDump(dir + "/after.dump");
+        for (int y = 182; y < 200; y++) EXPECT_EQ(after.At(100, y), 0) << "prompt area row " << y;
+        EXPECT_EQ(after.At(185 + 6, 2), FacePixel(good, 6, 2)) << "preview shows the kept image";
     }
 }
 
@@ -175,40 +210,72 @@ TEST(FileCommands, EmptyNameDoesNothing) {
     }
 }
 
-// Save writes into a temporary file beside the old one and puts it in place only when every
-// byte is on disk, so a failing Save keeps the old face and leaves nothing else behind.
-TEST(FileCommands, FailingSaveKeepsTheOldFile) {
+// A Save that fails at any step leaves the program running with the reason on the prompt area
+// until the next key, the old file byte for byte and nothing else behind; a Save to a good name
+// then works, and Esc ends as ever.
+TEST(FileCommands, SaveThatFailsKeepsTheOldFileAndTheEditorGoesOn) {
     struct Case {
         const char* what;
         const char* name;
-        bool readOnly;
         std::vector<std::string> wrapper;
-        int error;
+        const char* message;
     };
     const Case cases[] = {
-        // A file-size limit of 2 KiB: the disk does not take the 6,402 bytes of an 80 x 80 face.
-        {"full disk",
-         "face.fac",
-         false,
-         {"-c", "ulimit -f 4 && exec \"$0\" \"$@\"", MOBEDIT_PATH},
-         101},
-        {"read-only file", "face.fac", true, {}, 5},
-        {"missing folder", "nowhere/face.fac", false, {}, 3},
+        {"missing folder", "nowhere/face.fac", {}, "Save failed: error 003, path not found"},
+        {"read-only file", "old/face.fac", {}, "Save failed: error 005, access denied"},
+        {"folder as name", "old", {}, "Save failed: error 005, access denied"},
+        {"full disk", "small/face.fac", {}, "Save failed: error 101, disk write error"},
+        {"a device that takes nothing",
+         "/dev/full",
+         {},
+         "Save failed: error 101, disk write error"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         std::string dir = MakeTempDir("failsave");
+        std::string dumps = MakeTempDir("failsave-dumps");
         std::vector<uint8_t> old = FaceFile(10, 5, 3);
-        WriteFileBytes(dir + "/face.fac", old);
-        if (test.readOnly) chmod((dir + "/face.fac").c_str(), 0444);
-        ProgramRun run = RunEditor(dir, Command("S", test.name) + "key Esc\n", test.wrapper);
-        EXPECT_EQ(run.exitCode, test.error) << run.err;
-        EXPECT_TRUE(std::regex_match(
-            run.out, std::regex("Runtime error " + std::to_string(1000 + test.error).substr(1) +
-                                " at 0030:[0-9A-F]{4}\\.\r\n")))
-            << run.out;
-        EXPECT_EQ(ReadFileBytes(dir + "/face.fac"), old);
-        EXPECT_EQ(Listing(dir), std::vector<std::string>{"face.fac"});
+        fs::create_directory(dir + "/old");
+        WriteFileBytes(dir + "/old/face.fac", old);
+        if (std::string(test.what) == "read-only file")
+            chmod((dir + "/old/face.fac").c_str(), 0444);
+        // A file system of 8 KiB holding the old face: the new one does not fit beside it.
+        fs::create_directory(dir + "/small");
+        bool mounted = false;
+        if (std::string(test.what) == "full disk") {
+            mounted = mount("tmpfs", (dir + "/small").c_str(), "tmpfs", 0, "size=8k") == 0;
+            ASSERT_TRUE(mounted) << "cannot mount a small tmpfs: " << strerror(errno);
+            WriteFileBytes(dir + "/small/face.fac", old);
+        }
+        ProgramRun run =
+            RunEditor(dir,
+                      "caps on\nkey Down\ncaps off\nkey Space\n" + Command("S", test.name) +
+                          "dump " + dumps + "/message.dump\ntype a\ndump " + dumps +
+                          "/after.dump\n" + Command("S", "good.fac") + "key Esc\n",
+                      test.wrapper);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out, "");
+        ScreenDump message = ReadDump(dumps + "/message.dump");
+        std::string shown = test.message;
+        shown.resize(40, ' ');
+        EXPECT_EQ(TextAt(message.pixels, 1, 24, 40), shown);
+        EXPECT_EQ(TextAt(message.pixels, 1, 25, 40), std::string(40, ' '));
+        ScreenDump after = ReadDump(dumps + "/after.dump");
+        int lit = 0;
+        for (int y = 182; y < 200; y++)
+            for (int x = 0; x < 320; x++) lit += after.At(x, y) != 0;
+        EXPECT_EQ(lit, 0) << "the next key clears the prompt area";
+        EXPECT_EQ(after.At(2, 2), uint8_t(1 + 100)) << "the painted cell and its marker";
+
+        std::string oldDir = std::string(test.what) == "full disk" ? "/small" : "/old";
+        EXPECT_EQ(ReadFileBytes(dir + oldDir + "/face.fac"), old);
+        EXPECT_EQ(Listing(dir + oldDir), std::vector<std::string>{"face.fac"});
+        if (mounted) umount2((dir + "/small").c_str(), MNT_DETACH);
+        std::vector<uint8_t> painted(6402, 0);
+        painted[0] = painted[1] = 80;
+        painted[2] = 1;
+        EXPECT_EQ(ReadFileBytes(dir + "/good.fac"), painted);
+        EXPECT_EQ(Listing(dir), (std::vector<std::string>{"good.fac", "old", "small"}));
     }
 }
 
@@ -235,17 +302,31 @@ TEST(FileCommands, PaletteLoadUploadsTheFirst768BytesAndRedrawsNothing) {
     }
 }
 
-TEST(FileCommands, PaletteLoadOfAMissingFileKeepsTheColoursAndAShortFileGives100) {
-    std::string dir = MakeTempDir("palette-fail");
-    WriteFileBytes(dir + "/good.col", std::vector<uint8_t>(768, 21));
-    WriteFileBytes(dir + "/short.col", std::vector<uint8_t>(767, 0));
-    ProgramRun run =
-        RunEditor(dir, Command("`", "good.col") + Command("`", "missing.col") + "dump " + dir +
-                           "/after.dump\n" + Command("`", "short.col") + "key Esc\n");
-    EXPECT_EQ(run.exitCode, 100);
-    EXPECT_EQ(run.out, Report(100, "0030:0008"));
-    ScreenDump after = ReadDump(dir + "/after.dump");
-    EXPECT_EQ(std::vector<uint8_t>(after.dac, after.dac + 768), std::vector<uint8_t>(768, 21));
+// A palette file that cannot be opened or is shorter than 768 bytes leaves the colours as they
+// were, and says why.
+TEST(FileCommands, PaletteLoadThatFailsKeepsTheColoursAndSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short.col", "Palette Load failed: error 100,"},
+        {"missing.col", "Palette Load failed: error 002,"},
+        {"/proc/self/mem", "Palette Load failed: error 162,"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::string dir = MakeTempDir("palette-fail");
+        WriteFileBytes(dir + "/good.col", std::vector<uint8_t>(768, 21));
+        WriteFileBytes(dir + "/short.col", std::vector<uint8_t>(767, 0));
+        ProgramRun run = RunEditor(dir, Command("`", "good.col") + Command("`", test.name) +
+                                            "dump " + dir + "/after.dump\nkey Esc\n");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        ScreenDump after = ReadDump(dir + "/after.dump");
+        EXPECT_EQ(std::vector<uint8_t>(after.dac, after.dac + 768), std::vector<uint8_t>(768, 21));
+        std::string shown = TextAt(after.pixels, 1, 24, 40) + TextAt(after.pixels, 1, 25, 40);
+        EXPECT_EQ(shown.substr(0, std::string(test.message).size()), test.message) << shown;
+    }
 }
 
 // Before any palette was loaded, a file that cannot be opened uploads the editor's palette as
@@ -263,11 +344,18 @@ TEST(FileCommands, PaletteLoadOfAMissingFileFirstKeepsTheDefaultColours) {
     EXPECT_NE(std::vector<uint8_t>(after.dac, after.dac + 768), std::vector<uint8_t>(768, 0));
 }
 
-TEST(FileCommands, InvalidNumberAtTheWidthCommandEndsTheProgramWith106) {
-    std::string dir = MakeTempDir("width106");
-    ProgramRun run = RunEditor(dir, "type X\ntype 12abc\nkey Enter\nkey Esc\n");
-    EXPECT_EQ(run.exitCode, 106);
-    EXPECT_EQ(run.out, Report(106, "0031:0001"));
+// A mistyped number keeps the size and says so; the editor goes on with the next key.
+TEST(FileCommands, InvalidNumberKeepsTheSizeAndTheEditorGoesOn) {
+    std::string dir = MakeTempDir("width-invalid");
+    ProgramRun run = RunEditor(dir, "type X\ntype 12abc\nkey Enter\ndump " + dir +
+                                        "/message.dump\ntype x\ntype 20\nkey Enter\n" +
+                                        Command("S", "out.fac") + "key Esc\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    ScreenDump message = ReadDump(dir + "/message.dump");
+    EXPECT_EQ(TextAt(message.pixels, 1, 24, 21), "Invalid number: 12abc");
+    EXPECT_EQ(TextAt(message.pixels, 35, 5, 6), "SX=80 ");
+    EXPECT_EQ(ReadFileBytes(dir + "/out.fac").size(), 2u + 20 * 80);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // echo, in-process on the headless PC model with typed lines from a key script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "editor/filecmds.h"
 #include "platform/console.h"
 #include "tests/editor/commands_fixture.h"
+#include "tests/editor/editor_harness.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ using SizeCommandTest = EditorCommandsTest;
 
 struct TypedLines {
     const char* script; // key script lines that type the input
-    int size;           // the new width or height, or -(error number) when the program ends
+    int size;           // the new width or height; 0 for an invalid number, which keeps it
 };
 
 const TypedLines kTypedLines[] = {
@@ -88,9 +90,15 @@ const TypedLines kTypedLines[] = {
     {"type 7 9\nkey Enter\n", 7},
     // Empty lines do not end the read: the next line with a character above code 32 counts.
     {"key Enter\nkey Space\nkey Enter\ntype 30\nkey Enter\n", 30},
-    {"type 12abc\nkey Enter\n", -106},
-    {"type abc\nkey Enter\n", -106},
-    {"type $\nkey Enter\n", -106},
+    {"type 12abc\nkey Enter\n", 0},
+    {"type abc\nkey Enter\n", 0},
+    {"type $\nkey Enter\n", 0},
+    {"type -\nkey Enter\n", 0},
+    {"type 2147483648\nkey Enter\n", 0},
+    {"type $100000000\nkey Enter\n", 0},
+    {"type $12G\nkey Enter\n", 0},
+    {"type 0000000000000000000000000000004x5\nkey Enter\n", 0},
+    {"key Enter\ntype    \nkey Enter\ntype  7x 5\nkey Enter\n", 0},
 };
 
 TEST_F(SizeCommandTest, TypedLinesSetTheSize) {
@@ -103,17 +111,28 @@ TEST_F(SizeCommandTest, TypedLinesSetTheSize) {
                                 {SetImageHeight, &Slots[0].sy, &Slots[0].sx}};
     for (const Command& command : commands) {
         for (const TypedLines& test : kTypedLines) {
-            Slots[0].sx = 80;
-            Slots[0].sy = 80;
+            Slots[0].sx = 50;
+            Slots[0].sy = 50;
             ASSERT_TRUE(UseScriptText(test.script));
-            int exitCode = ExitCodeOf(command.run);
-            if (test.size < 0) {
-                EXPECT_EQ(exitCode, -test.size) << test.script;
-                continue;
+            EXPECT_EQ(ExitCodeOf(command.run), -1) << test.script;
+            EXPECT_EQ(*command.size, test.size ? test.size : 50) << test.script;
+            EXPECT_EQ(*command.other, 50) << test.script;
+            // An invalid number says so, with the token's first 32 characters, on the prompt
+            // area; the next key clears it.
+            std::string shown = TextAt(VideoMemory, 1, 24, 40) + TextAt(VideoMemory, 1, 25, 40);
+            if (test.size == 0) {
+                EXPECT_EQ(shown.rfind("Invalid number:", 0), 0u) << test.script << shown;
+                std::string typed = test.script;
+                size_t last = typed.rfind("type ");
+                std::string token = typed.substr(last + 5, typed.find('\n', last) - last - 5);
+                token = token.substr(token.find_first_not_of(' '));
+                token = token.substr(0, std::min(token.find(' '), size_t(32)));
+                EXPECT_NE(shown.find(token), std::string::npos) << test.script << shown;
+                ClearPromptMessage();
             }
-            EXPECT_EQ(exitCode, -1) << test.script;
-            EXPECT_EQ(*command.size, test.size) << test.script;
-            EXPECT_EQ(*command.other, 80) << test.script;
+            for (int y = 182; y < 200; y++)
+                for (int x = 0; x < 320; x++)
+                    ASSERT_EQ(VideoMemory[y * 320 + x], 0) << test.script << x << ", " << y;
         }
     }
 }

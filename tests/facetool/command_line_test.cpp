@@ -15,7 +15,8 @@ TEST_F(CommandLineTest, HelpShowsAnExampleForEveryCommand) {
         EXPECT_EQ(run.err, "");
         for (const char* example :
              {"Example: facetool palette ", "Example: facetool export ",
-              "Example: facetool import ", "Example: facetool sheet ", "Example: facetool check "})
+              "Example: facetool import ", "Example: facetool sheet ", "Example: facetool check ",
+              "Example: facetool list ", "Example: facetool icon "})
             EXPECT_NE(run.out.find(example), std::string::npos) << example;
     }
     ProgramRun run = Tool({"check", "--help"});
@@ -49,7 +50,12 @@ TEST_F(CommandLineTest, WrongCommandLinesAreUsageErrors) {
         {{"export", "f.fac", "--palette", "x.col", "-o", "f.png", "--scale", "2x"},
          "--scale takes a number from 1 to 16, not 2x"},
         {{"sheet", "l", "--palette", "x.col", "-o", "s.png", "--scale", "5"},
-         "sheet takes --scale 1 to 4"},
+         "--scale takes a number from 1 to 4 in a sheet, not 5"},
+        {{"icon", "f.fac", "--palette", "x.col", "-o", "i.png"}, "icon needs --size N"},
+        {{"icon", "f.fac", "--palette", "x.col", "-o", "i.png", "--size", "8"},
+         "--size takes a number from 16 to 512, not 8"},
+        {{"list", "-o", "faces.dat"}, "no face file name given"},
+        {{"list", "a.fac"}, "no output file given (-o FILE)"},
         {{"palette", "x.col", "-o", "y", "--to", "bmp"},
          "unknown palette format (col, gpl, pal, act or png): bmp"},
         {{"check", "l", "--verbose"}, "unknown option --verbose"},

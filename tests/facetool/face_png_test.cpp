@@ -190,7 +190,7 @@ TEST_F(FacePngTest, BadFacesAndPicturesGiveClearErrors) {
          "short.fac: is not a whole face file: 4 x 4 needs 18 bytes, the file has 5"},
         {{"export", "tiny.fac"},
          "tiny.fac: is not a face file: it ends before its width and height"},
-        {{"export", "empty.fac"}, "empty.fac: has no pixels (0 x 5): there is nothing to export"},
+        {{"export", "empty.fac"}, "empty.fac: has no pixels (0 x 5): there is nothing to draw"},
         {{"export", "none.fac"}, "none.fac: cannot be opened: No such file or directory"},
         {{"import", "text.png"}, "text.png: is not a PNG file"},
         {{"import", "none.png"}, "none.png: cannot be opened"},

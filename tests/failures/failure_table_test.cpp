@@ -253,13 +253,10 @@ TEST(FailureTable, Tumblemob) {
     EXPECT_NE(where["a FaceImage: no heap"], where["a pixel block: no heap"]);
 }
 
-// The editor: the heap at start-up, and the file and size commands' failures not already run
-// by the editor's own tests.
+// The editor: the heap at start-up, the only failures that still end it (its file and size
+// commands carry on after theirs, as the editor's own tests show).
 TEST(FailureTable, Mobedit) {
     const std::string esc = "key Esc\n";
-    auto typed = [](const char* command, const char* line) {
-        return std::string("type ") + command + "\ntype " + line + "\nkey Enter\nkey Esc\n";
-    };
     const Row rows[] = {
         {"first start-up buffer: no heap (text mode still)",
          MOBEDIT_PATH,
@@ -293,78 +290,6 @@ TEST(FailureTable, Mobedit) {
          0,
          203,
          "[0-9A-F]{4}"},
-        {"height: a sign with no digit",
-         MOBEDIT_PATH,
-         Nothing,
-         typed("Y", "-"),
-         {},
-         0,
-         106,
-         "[0-9A-F]{4}"},
-        {"height: a dollar sign with no digit",
-         MOBEDIT_PATH,
-         Nothing,
-         typed("y", "$"),
-         {},
-         0,
-         106,
-         "[0-9A-F]{4}"},
-        {"height: a decimal value past 2,147,483,647",
-         MOBEDIT_PATH,
-         Nothing,
-         typed("Y", "2147483648"),
-         {},
-         0,
-         106,
-         "[0-9A-F]{4}"},
-        {"width: a hexadecimal value past 32 bits",
-         MOBEDIT_PATH,
-         Nothing,
-         typed("x", "$100000000"),
-         {},
-         0,
-         106,
-         "[0-9A-F]{4}"},
-        {"width: a letter that is no hexadecimal digit",
-         MOBEDIT_PATH,
-         Nothing,
-         typed("X", "$12G"),
-         {},
-         0,
-         106,
-         "[0-9A-F]{4}"},
-        {"width: only the first token of a later line counts",
-         MOBEDIT_PATH,
-         Nothing,
-         "type X\nkey Enter\ntype    \nkey Enter\ntype  7x 5\nkey Enter\nkey Esc\n",
-         {},
-         0,
-         106,
-         "[0-9A-F]{4}"},
-        {"Load: reading fails",
-         MOBEDIT_PATH,
-         Nothing,
-         typed("L", "/proc/self/mem"),
-         {},
-         0,
-         162,
-         "[0-9A-F]{4}"},
-        {"Palette Load: reading fails",
-         MOBEDIT_PATH,
-         Nothing,
-         typed("`", "/proc/self/mem"),
-         {},
-         0,
-         162,
-         "[0-9A-F]{4}"},
-        {"Save: the name is a folder",
-         MOBEDIT_PATH,
-         [](const std::string& d) { fs::create_directory(d + "/faces"); },
-         typed("S", "faces"),
-         {},
-         0,
-         5,
-         "[0-9A-F]{4}"},
     };
     std::map<std::string, std::string> where;
     for (const Row& row : rows) {
@@ -377,21 +302,6 @@ TEST(FailureTable, Mobedit) {
     EXPECT_NE(first, where["second start-up buffer: no heap (text mode still)"]);
     EXPECT_NE(first, where["the first slot plane: no heap"]);
     EXPECT_EQ(where["the first slot plane: no heap"], where["the last slot plane: no heap"]);
-}
-
-// A device that takes no byte: the size bytes already fail with the disk write error.
-TEST(FailureTable, MobeditSaveOntoAFullDevice) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
-    std::string dir = MakeTempDir("fail-editor-full");
-    Row row = {"Save: onto a device that is full",
-               MOBEDIT_PATH,
-               Nothing,
-               "type S\ntype /dev/full\nkey Enter\nkey Esc\n",
-               {},
-               0,
-               101,
-               "[0-9A-F]{4}"};
-    CheckRow(row, dir);
 }
 
 } // namespace

@@ -19,7 +19,8 @@
 #include "platform/video.h"
 
 int main(int argc, char** argv) {
-    PlatformStartup(argc, argv, "platform_demo");
+    PlatformStartup(argc, argv, "platform_demo",
+                    "Usage: platform_demo [--headless --script FILE] [platform options]\n");
     ConsoleStartup();
     BiosSetMode(kModeGraphics);
     SetDirectVideo(false);

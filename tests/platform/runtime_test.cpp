@@ -148,9 +148,9 @@ TEST(PlatformOptions, HelpVersionAndBadOptions) {
         {{"--version"}, 0, versionLine.c_str(), ""},
         {{"--headless", "--seed", "x"}, 1, "", "platform_demo: --seed: "},
         {{"--headless", "--speed", "slow"}, 1, "", "platform_demo: --speed: "},
-        {{"--headless", "--script", "missing.txt"}, 1, "", "missing.txt:0: cannot read"},
+        {{"--headless", "--script", "missing.txt"}, 1, "", "missing.txt: cannot read"},
         {{"--headless", "ignored", "--script"}, 1, "", "platform_demo: --script: needs a value"},
-        {{"--headless"}, 1, "", "script ended\n"},
+        {{"--headless"}, 1, "", "platform_demo: --headless needs --script FILE\n"},
     };
     for (const Case& c : cases) {
         ProgramRun run = RunProgram(PLATFORM_DEMO_PATH, c.args, dir);

@@ -1,6 +1,7 @@
-// The page's folder: a face saved in the editor appears in the file panel and is still there,
-// byte for byte, after a reload (which asks first, since keys were typed); a face uploaded from
-// the computer and put first in faces.dat plays in the show.
+// The page's folder: a reload asks first while a slot is changed and not saved, and not once it
+// is saved; a face saved in the editor appears in the file panel and is still there, byte for
+// byte, after the reload; the Stop button rescues a changed slot into the folder; a face
+// uploaded from the computer and put first in faces.dat plays in the show.
 'use strict';
 
 const test = require('node:test');
@@ -23,6 +24,14 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     await h.waitForProgram(page);
     for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space', 'ArrowRight', 'Space'])
       await page.keyboard.press(key);
+    // A changed slot: leaving asks (the dialog is dismissed, so the page stays).
+    await page.waitForFunction(() => window.facesUnsaved());
+    page.removeAllListeners('dialog');
+    page.on('dialog', (d) => { dialogs.push(d.type()); d.dismiss(); });
+    await page.reload({ waitUntil: 'load', timeout: 3000 }).catch(() => {});
+    assert.deepStrictEqual(dialogs, ['beforeunload']);
+    page.removeAllListeners('dialog');
+    page.on('dialog', (d) => { dialogs.push(d.type()); d.accept(); });
     await page.keyboard.type('Skept.fac');
     await page.keyboard.press('Enter');
     await page.waitForSelector(inPanel('kept.fac'));
@@ -30,11 +39,23 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     const saved = (await h.folderFiles(page))['kept.fac'];
     assert.strictEqual(saved.length, 2 + 80 * 80);
 
+    await page.waitForFunction(() => !window.facesUnsaved());
     await page.reload({ waitUntil: 'load' });
-    assert.deepStrictEqual(dialogs, ['beforeunload'], 'leaving with typed keys asks first');
+    assert.deepStrictEqual(dialogs, ['beforeunload'], 'leaving with every slot saved asks nothing');
     await h.waitForProgram(page);
     await page.waitForSelector(inPanel('kept.fac'));
     assert.ok((await h.folderFiles(page))['kept.fac'].equals(saved));
+
+    // Stop (Ctrl-Break) with a changed slot: the editor ends and the slot is in the folder.
+    for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space'])
+      await page.keyboard.press(key);
+    await page.waitForFunction(() => window.facesUnsaved());
+    await page.click('#stop');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended (exit code 255)');
+    await page.waitForSelector(inPanel('mobedit-slot0.rescued.fac'));
+    const rescued = (await h.folderFiles(page))['mobedit-slot0.rescued.fac'];
+    assert.strictEqual(rescued.length, 2 + 80 * 80);
+    assert.strictEqual(rescued[2], 3, 'the pixel painted in colour 3 is in it');
 
     // A 12 x 10 face of colours 40..45, no pixel transparent.
     const face = Buffer.alloc(2 + 120);

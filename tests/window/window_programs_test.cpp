@@ -110,4 +110,18 @@ TEST_F(WindowTest, ShowRunsInAWindowAndEndsOnAKey) {
     EXPECT_EQ(run.err.find("tumblemob: 0 frames"), std::string::npos) << run.err;
 }
 
+// The X screen is 1024 x 768: --scale 4 (1280 x 960) does not fit, so the window takes the
+// largest scale that does, 3, and says so.
+TEST_F(WindowTest, ScaleLargerThanTheScreenTakesTheLargestThatFits) {
+    std::string dir = MakeTempDir("mobedit-scale");
+    Start(MOBEDIT_PATH, {"--scale", "4"}, dir, "mobedit");
+    EXPECT_EQ(window.w, 960);
+    EXPECT_EQ(window.h, 720);
+    Xdotool({"key", "Escape"});
+    ProgramRun run = WaitForProgram(&program, 10000);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "mobedit: --scale 4 does not fit the screen's usable area (1024 x 768); "
+                       "the window takes --scale 3\n");
+}
+
 } // namespace

@@ -74,4 +74,26 @@ TEST(WindowScale, DefaultScaleFitsTheDesktop) {
     EXPECT_EQ(DefaultWindowScale(320, 200, false), 1);
 }
 
+TEST(WindowScale, ScaleOptionTakesTheLargestThatFits) {
+    struct {
+        int requested, usableW, usableH;
+        bool square;
+        int want;
+    } cases[] = {
+        {2, 1920, 1080, false, 2},  // fits as asked
+        {4, 1920, 1080, false, 4},  // 1280 x 960 still fits 1080 rows less the title bar
+        {5, 1920, 1080, false, 4},  // 1600 x 1200 would not
+        {16, 1024, 768, false, 3},  // 960 x 720 fills the height exactly with the title bar
+        {16, 1024, 768, true, 3},   // 960 x 600; 1280 is too wide
+        {6, 3840, 2160, true, 6},   // a large screen takes large scales
+        {16, 3840, 2160, false, 8}, // 2560 x 1920 of 2160 rows
+        {3, 320, 200, false, 1},    // never below 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.requested << " on " << c.usableW << "x" << c.usableH
+                                          << (c.square ? " square" : ""));
+        EXPECT_EQ(FittingWindowScale(c.requested, c.usableW, c.usableH, c.square), c.want);
+    }
+}
+
 } // namespace

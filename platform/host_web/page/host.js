@@ -226,7 +226,7 @@ const FacesPage = (() => {
     unsaved = on;
   }
 
-  // FIDELITY 61: leaving asks once a key was typed (the page cannot tell changed slots).
+  // FIDELITY 61: leaving asks while the program holds changed, unsaved work.
   window.addEventListener('beforeunload', (event) => {
     if (!unsaved || !running) return;
     event.preventDefault();
@@ -422,11 +422,9 @@ const FacesPage = (() => {
   }
 
   function init() {
-    $('stop').addEventListener('click', () => {
-      // Ctrl-Break ends the program at once: with keys typed since it started, the page asks.
-      if (!unsaved || confirm('Stop ' + program + '? Anything not saved is lost.')) queue(Kind.break, 0);
-      $('screen').focus();
-    });
+    // Ctrl-Break: the program ends as after Ctrl+Pause, and the editor's changed slots are
+    // rescued into the folder.
+    $('stop').addEventListener('click', () => { queue(Kind.break, 0); $('screen').focus(); });
     $('screenshot').addEventListener('click', () => { downloadScreenshot(); $('screen').focus(); });
     $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); $('screen').focus(); });
     $('fullscreen').addEventListener('click', toggleFullScreen);
@@ -447,6 +445,7 @@ const FacesPage = (() => {
 
   window.facesModule = () => module;
   window.facesFolderIdle = () => FacesFiles.idle();
+  window.facesUnsaved = () => unsaved;
   document.addEventListener('DOMContentLoaded', init);
 
   return {

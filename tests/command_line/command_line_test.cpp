@@ -1,0 +1,270 @@
+// The command line of both programs, through the real programs: the hint on standard error
+// after a run-time error report (which stays exact on standard output), --help per program,
+// --headless without --script, warnings for arguments written like options, and the sign-off
+// on a terminal, which no longer clears it.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+std::string ExamplesCopy() {
+    std::string dir = MakeTempDir("command-line");
+    for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR))
+        std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+    return dir;
+}
+
+// Runs exe with args in dir, its standard output and error on a terminal of its own (raw, so
+// the bytes arrive as written); everything it wrote, and its exit code in *exitCode.
+std::string RunOnTerminal(const std::string& exe, const std::vector<std::string>& args,
+                          const std::string& dir, int* exitCode) {
+    termios raw{};
+    cfmakeraw(&raw);
+    winsize size{25, 80, 0, 0};
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, &raw, &size);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    std::string out;
+    if (pid < 0) return out;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            out.append(buffer, size_t(got));
+        } else if (got < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break; // EIO: the program closed its side
+        }
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return out;
+}
+
+// Each failure: the folder as the case leaves it, the program's keys, the exact DOS report on
+// standard output and the one hint line on standard error.
+TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
+    struct Case {
+        const char* name;
+        const char* program;
+        void (*prepare)(const std::string& dir);
+        const char* keys;
+        std::vector<std::string> options;
+        int exitCode;
+        const char* report;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"a folder without the show's files",
+         TUMBLEMOB_PATH,
+         [](const std::string& dir) {
+             std::filesystem::remove(dir + "/x.col");
+             std::filesystem::remove(dir + "/faces.dat");
+         },
+         "type q\n",
+         {},
+         2,
+         "Runtime error 002 at 0011:0008.\r\n",
+         "tumblemob: neither x.col nor faces.dat is in this folder (error 002, reading the face "
+         "list); run the show in a folder of faces, such as: cd examples\n"},
+        {"no face list",
+         TUMBLEMOB_PATH,
+         [](const std::string& dir) { std::filesystem::remove(dir + "/faces.dat"); },
+         "type q\n",
+         {},
+         2,
+         "Runtime error 002 at 0011:0008.\r\n",
+         "tumblemob: faces.dat: file not found (error 002, reading the face list)\n"},
+        {"a face list with Unix line ends",
+         TUMBLEMOB_PATH,
+         [](const std::string& dir) {
+             WriteTextFile(dir + "/faces.dat", "smiley.fac\nbeard.fac\n");
+         },
+         "type q\n",
+         {},
+         2,
+         "Runtime error 002 at 0011:0001.\r\n",
+         "tumblemob: faces.dat names \"smiley.fac\" but the list has Unix line ends; each name "
+         "must end with CR LF (error 002, opening a face file)\n"},
+        {"a face that is not there",
+         TUMBLEMOB_PATH,
+         [](const std::string& dir) {
+             WriteTextFile(dir + "/faces.dat", "smiley.fac\r\ngone.fac\r\n");
+         },
+         "type q\n",
+         {},
+         2,
+         "Runtime error 002 at 0011:0001.\r\n",
+         "tumblemob: gone.fac: file not found (error 002, opening a face file)\n"},
+        {"a read-only face",
+         TUMBLEMOB_PATH,
+         [](const std::string& dir) { chmod((dir + "/smiley.fac").c_str(), 0444); },
+         "type q\n",
+         {},
+         5,
+         "Runtime error 005 at 0011:0001.\r\n",
+         "tumblemob: smiley.fac: access denied: the file is read-only or a folder (error 005, "
+         "opening a face file)\n"},
+        {"a face shorter than its sizes",
+         TUMBLEMOB_PATH,
+         [](const std::string& dir) { std::filesystem::resize_file(dir + "/smiley.fac", 100); },
+         "type q\n",
+         {},
+         100,
+         "Runtime error 100 at 0011:0006.\r\n",
+         "tumblemob: smiley.fac: disk read error: the file is too short (error 100, reading a "
+         "face's pixels)\n"},
+        {"a short palette",
+         TUMBLEMOB_PATH,
+         [](const std::string& dir) { std::filesystem::resize_file(dir + "/x.col", 700); },
+         "type q\n",
+         {},
+         100,
+         "Runtime error 100 at 0020:0002.\r\n",
+         "tumblemob: x.col: disk read error: the file is too short (error 100, reading the "
+         "palette)\n"},
+        {"a heap too small for the show",
+         TUMBLEMOB_PATH,
+         [](const std::string&) {},
+         "type q\n",
+         {"--heap-limit", "1000"},
+         203,
+         "Runtime error 203 at 0010:0001.\r\n",
+         "tumblemob: heap overflow: out of memory (error 203, taking a picture buffer from the "
+         "heap)\n"},
+        // The editor's commands carry on after a failure; what still ends it is the heap.
+        {"a heap too small for the editor's slots",
+         MOBEDIT_PATH,
+         [](const std::string&) {},
+         "key Esc\n",
+         {"--heap-limit", "130000"},
+         203,
+         "Runtime error 203 at 0032:0001.\r\n",
+         "mobedit: heap overflow: out of memory (error 203, taking a slot's plane from the "
+         "heap)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = ExamplesCopy();
+        c.prepare(dir);
+        WriteTextFile(dir + "/keys.txt", c.keys);
+        std::vector<std::string> args = {"--headless", "--script", "keys.txt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ProgramRun run = RunProgram(c.program, args, dir);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.report);
+        EXPECT_EQ(run.err, c.hint);
+    }
+}
+
+TEST(Help, EachProgramDescribesItselfAndOnlyItsOwnOptions) {
+    std::string dir = MakeTempDir("help");
+    ProgramRun editor = RunProgram(MOBEDIT_PATH, {"--help"}, dir);
+    EXPECT_EQ(editor.exitCode, 0);
+    EXPECT_EQ(editor.err, "");
+    for (const char* text : {"Usage: mobedit", "Caps Lock", "Scroll Lock", "Space  paint",
+                             "S  save the slot", "Palette Load", "Esc  end", "--headless",
+                             "--script FILE", "--scale N", "--record FILE.gif"})
+        EXPECT_NE(editor.out.find(text), std::string::npos) << text;
+    for (const char* text : {"--seed", "--speed", "x.col\n", "faces.dat"})
+        EXPECT_EQ(editor.out.find(text), std::string::npos) << text;
+
+    ProgramRun show = RunProgram(TUMBLEMOB_PATH, {"--help"}, dir);
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_EQ(show.err, "");
+    for (const char* text : {"Usage: tumblemob", "current folder", "x.col", "faces.dat",
+                             "first face of the list", "--seed N", "--speed pc|max"})
+        EXPECT_NE(show.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(show.out.find("Scroll Lock"), std::string::npos);
+}
+
+TEST(Options, HeadlessNeedsAScriptAndAMissingScriptNamesNoLine) {
+    std::string dir = MakeTempDir("options");
+    for (const char* program : {MOBEDIT_PATH, TUMBLEMOB_PATH}) {
+        std::string name = std::filesystem::path(program).filename().string();
+        ProgramRun alone = RunProgram(program, {"--headless", "--seed", "3"}, dir);
+        EXPECT_EQ(alone.exitCode, 1);
+        EXPECT_EQ(alone.out, "");
+        EXPECT_EQ(alone.err, name + ": --headless needs --script FILE\n");
+        ProgramRun missing = RunProgram(program, {"--headless", "--script", "none.keys"}, dir);
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_EQ(missing.err,
+                  "none.keys: cannot read the key script: No such file or directory\n");
+    }
+}
+
+// The programs still ignore every argument that is no option, as on DOS; one written like an
+// option gets a warning, with the option it is nearest to when there is one.
+TEST(Options, ArgumentsWrittenLikeOptionsAreWarnedAboutAndIgnored) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--sacle", "3"},
+         "tumblemob: warning: --sacle is not an option (did you mean --scale?); ignored\n"},
+        {{"--headles"},
+         "tumblemob: warning: --headles is not an option (did you mean --headless?); ignored\n"},
+        {{"--seeds=4"},
+         "tumblemob: warning: --seeds is not an option (did you mean --seed?); ignored\n"},
+        {{"--frobnicate"}, "tumblemob: warning: --frobnicate is not an option; ignored\n"},
+        {{"faces", "-x", "/?", "--"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::string dir = ExamplesCopy();
+        WriteTextFile(dir + "/keys.txt", "wait 3\ntype q\n");
+        std::vector<std::string> args = {"--headless", "--script", "keys.txt", "--seed", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramRun run = RunProgram(TUMBLEMOB_PATH, args, dir);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_NE(run.out.find("TUMBLEMOB"), std::string::npos);
+    }
+}
+
+// On a terminal the switch back to text mode gives a line break where DOS cleared the screen;
+// the sign-off's four lines keep their colours: light cyan, light blue twice, white.
+TEST(SignOff, OnATerminalItFollowsWhatWasThereInItsColours) {
+    std::string dir = ExamplesCopy();
+    WriteTextFile(dir + "/keys.txt", "wait 3\ntype q\n");
+    int exitCode = -1;
+    std::string out = RunOnTerminal(
+        TUMBLEMOB_PATH, {"--headless", "--script", "keys.txt", "--seed", "1"}, dir, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(out, "\x1b[0m\r\n"
+                   "\x1b[0;96;40mTUMBLEMOB - a mob of compiled faces tumbling over the dots\r\n"
+                   "\x1b[0;94;40mFaces painted in MOBEDIT, each turned into a straight run of "
+                   "byte stores\r\n"
+                   "VGA mode 13h, 320 x 200 in 256 colours, carried over from MS-DOS\r\n"
+                   "\x1b[0;97;40mThanks for watching!\r\n"
+                   "\x1b[0m");
+
+    // The editor's Esc goes back to text mode the same way.
+    WriteTextFile(dir + "/keys.txt", "key Esc\n");
+    out = RunOnTerminal(MOBEDIT_PATH, {"--headless", "--script", "keys.txt"}, dir, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(out, "\x1b[0m\r\n");
+}
+
+} // namespace

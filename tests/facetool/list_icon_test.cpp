@@ -1,0 +1,99 @@
+// facetool list (a face list with CR LF line ends, read back by the show's own reader through
+// check) and facetool icon (a face centred on a square transparent icon).
+#include "tests/facetool/tool_fixture.h"
+
+namespace {
+
+using ListTest = ToolTest;
+using IconTest = ToolTest;
+
+TEST_F(ListTest, WritesEveryNameWithCrLfAndTheShowReadsThemBack) {
+    WriteFileBytes(Path("a.fac"), FaceBytes(1, 1, {3}));
+    WriteFileBytes(Path("b b.fac"), FaceBytes(2, 1, {1, 2}));
+    ProgramRun run = Tool({"list", "a.fac", "b b.fac", "a.fac", "-o", "faces.dat"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<uint8_t> bytes = ReadFileBytes(Path("faces.dat"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a.fac\r\nb b.fac\r\na.fac\r\n");
+    ProgramRun check = Tool({"check", "faces.dat"});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_NE(check.out.find("the show loads 3 faces"), std::string::npos) << check.out;
+}
+
+TEST_F(ListTest, WarnsAboutWhatTheShowCutsAndRefusesWhatBreaksTheList) {
+    ProgramRun longName = Tool({"list", "a-very-long-name.fac", "-o", "long.dat"});
+    EXPECT_EQ(longName.exitCode, 0);
+    EXPECT_EQ(longName.err, "facetool: warning: a-very-long-name.fac: is longer than 12 "
+                            "characters: the show reads only \"a-very-long-\"\n");
+    EXPECT_TRUE(FileExists(Path("long.dat")));
+
+    struct Case {
+        std::string name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a.fac\r", "facetool: a.fac<CR>: holds a control character, which no face file name "
+                    "may hold\n"},
+        {"a\x1a", "facetool: a<0x1A>: holds a control character, which no face file name may "
+                  "hold\n"},
+        {"", "facetool: name 1 is empty: the show passes over empty lines\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ProgramRun run = Tool({"list", c.name, "-o", "bad.dat"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_FALSE(FileExists(Path("bad.dat")));
+    }
+}
+
+TEST_F(ListTest, ReplacesAListOnlyWithForce) {
+    WriteTextFile(Path("faces.dat"), "old.fac\n");
+    EXPECT_EQ(Tool({"list", "new.fac", "-o", "faces.dat"}).exitCode, 1);
+    std::vector<uint8_t> kept = ReadFileBytes(Path("faces.dat"));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old.fac\n");
+    EXPECT_EQ(Tool({"list", "new.fac", "-o", "faces.dat", "--force"}).exitCode, 0);
+    std::vector<uint8_t> replaced = ReadFileBytes(Path("faces.dat"));
+    EXPECT_EQ(std::string(replaced.begin(), replaced.end()), "new.fac\r\n");
+}
+
+// A 3 x 2 face on a 16 x 16 icon: scale 5 (the largest whole factor that fits), centred, every
+// other pixel colour 0 and transparent.
+TEST_F(IconTest, CentresTheFaceAtTheLargestWholeScale) {
+    WriteFileBytes(Path("x.col"), SamplePalette());
+    WriteFileBytes(Path("f.fac"), FaceBytes(3, 2, {1, 0, 2, 3, 4, 5}));
+    ProgramRun run = Tool({"icon", "f.fac", "--palette", "x.col", "-o", "i.png", "--size", "16"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TestPng png;
+    ASSERT_TRUE(ReadTestPng(Path("i.png"), &png));
+    EXPECT_EQ(png.width, 16);
+    EXPECT_EQ(png.height, 16);
+    ASSERT_TRUE(png.indexed);
+    ASSERT_GE(png.alpha.size(), 1u);
+    EXPECT_EQ(png.alpha[0], 0);
+    const uint8_t face[2][3] = {{1, 0, 2}, {3, 4, 5}};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            // 15 x 10 pixels from (0, 3): the spare column goes to the right, as the rows do.
+            bool inside = x < 15 && y >= 3 && y < 13;
+            uint8_t expected = inside ? face[(y - 3) / 5][x / 5] : 0;
+            ASSERT_EQ(png.pixels[y * 16 + x], expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(IconTest, RefusesAFaceLargerThanTheIconOrWithoutPixels) {
+    WriteFileBytes(Path("x.col"), SamplePalette());
+    WriteFileBytes(Path("big.fac"), FaceBytes(17, 1, std::vector<uint8_t>(17, 1)));
+    WriteFileBytes(Path("empty.fac"), FaceBytes(0, 4, {}));
+    ProgramRun big = Tool({"icon", "big.fac", "--palette", "x.col", "-o", "i.png", "--size", "16"});
+    EXPECT_EQ(big.exitCode, 1);
+    EXPECT_EQ(big.err, "facetool: big.fac: is 17 x 1, larger than the icon's 16 x 16\n");
+    ProgramRun empty =
+        Tool({"icon", "empty.fac", "--palette", "x.col", "-o", "i.png", "--size", "16"});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.err, "facetool: empty.fac: has no pixels (0 x 4): there is nothing to draw\n");
+    EXPECT_FALSE(FileExists(Path("i.png")));
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Checks of what is installed and packaged, run by ctest:
+#   check_packaging.sh CHECK SOURCE_DIR BUILD_DIR
+# CHECK is one of manpages, desktop, appstream, install, deb. Every check prints what is wrong
+# and exits with 1, or exits with 0.
+set -euo pipefail
+check=$1 source=$2 build=$3
+scratch=$(mktemp -d /tmp/faces-packaging-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# Every file an installation holds, below its prefix.
+expected_files() {
+    cat <<'LIST'
+bin/faces-start
+bin/facetool
+bin/mobedit
+bin/tumblemob
+share/applications/org.tumblemob.mobedit.desktop
+share/applications/org.tumblemob.tumblemob.desktop
+share/doc/faces/changelog.gz
+share/doc/faces/copyright
+share/faces/examples/alien.fac
+share/faces/examples/beard.fac
+share/faces/examples/faces.dat
+share/faces/examples/grumpy.fac
+share/faces/examples/robot.fac
+share/faces/examples/smiley.fac
+share/faces/examples/x.col
+share/icons/hicolor/128x128/apps/org.tumblemob.mobedit.png
+share/icons/hicolor/128x128/apps/org.tumblemob.tumblemob.png
+share/icons/hicolor/256x256/apps/org.tumblemob.mobedit.png
+share/icons/hicolor/256x256/apps/org.tumblemob.tumblemob.png
+share/icons/hicolor/48x48/apps/org.tumblemob.mobedit.png
+share/icons/hicolor/48x48/apps/org.tumblemob.tumblemob.png
+share/icons/hicolor/64x64/apps/org.tumblemob.mobedit.png
+share/icons/hicolor/64x64/apps/org.tumblemob.tumblemob.png
+share/man/man1/facetool.1.gz
+share/man/man6/faces-start.6.gz
+share/man/man6/mobedit.6.gz
+share/man/man6/tumblemob.6.gz
+share/metainfo/org.tumblemob.mobedit.metainfo.xml
+share/metainfo/org.tumblemob.tumblemob.metainfo.xml
+LIST
+}
+
+# The installation below prefix holds exactly the expected files, each usable: the programs
+# run, the menu entries name installed programs and icons of the right sizes, the manual pages
+# are clean, the examples are the tree's.
+check_tree() {
+    local prefix=$1
+    diff <(expected_files) <(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort) ||
+        fail "the files installed under $prefix differ from the list (above)"
+    for program in faces-start facetool mobedit tumblemob; do
+        [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
+    done
+    for program in mobedit tumblemob facetool; do
+        "$prefix/bin/$program" --version | grep -q "^$program 1.0.0$" ||
+            fail "$program --version"
+    done
+    for program in mobedit tumblemob; do
+        local desktop=$prefix/share/applications/org.tumblemob.$program.desktop
+        grep -qx "Exec=faces-start $program" "$desktop" || fail "$desktop: Exec"
+        grep -qx "Terminal=false" "$desktop" || fail "$desktop: Terminal"
+        grep -qx "Icon=org.tumblemob.$program" "$desktop" || fail "$desktop: Icon"
+        for size in 48 64 128 256; do
+            file "$prefix/share/icons/hicolor/${size}x$size/apps/org.tumblemob.$program.png" |
+                grep -q "PNG image data, $size x $size," || fail "$program's $size icon"
+        done
+    done
+    for page in "$prefix"/share/man/man*/*.gz; do
+        local warnings
+        warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
+        [ -z "$warnings" ] || fail "$page: $warnings"
+    done
+    cmp "$prefix/share/doc/faces/copyright" "$source/LICENSE" || fail "copyright"
+    for example in "$prefix"/share/faces/examples/*; do
+        cmp "$example" "$source/examples/${example##*/}" || fail "$example"
+    done
+}
+
+# faces-start copies the examples on the first start, writable, and keeps the user's copy
+# afterwards; the show then runs in it (headless here).
+check_first_start() {
+    local prefix=$1 data=$scratch/data
+    local run
+    run=$(env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$data" \
+        "$prefix/bin/faces-start" tumblemob 2>&1) && fail "tumblemob ran without a display"
+    echo "$run" | grep -q "no display found" || fail "faces-start tumblemob: $run"
+    for example in "$prefix"/share/faces/examples/*; do
+        local copy=$data/faces/${example##*/}
+        cmp "$copy" "$example" || fail "the first start did not copy ${example##*/}"
+        [ -w "$copy" ] || fail "$copy is not writable"
+    done
+    printf 'robot.fac\r\n' > "$data/faces/faces.dat"
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$data" "$prefix/bin/faces-start" mobedit \
+        > /dev/null 2>&1 && fail "mobedit ran without a display"
+    [ "$(cat "$data/faces/faces.dat")" = $'robot.fac\r' ] || fail "a later start replaced the copy"
+    ls "$data" | grep -qv '^faces$' && fail "faces-start left a temporary folder: $(ls "$data")"
+    printf 'wait 50\ntype q\n' > "$scratch/keys"
+    run=$(cd "$data/faces" && "$prefix/bin/tumblemob" --headless --seed 7 --script "$scratch/keys")
+    echo "$run" | grep -q "TUMBLEMOB" || fail "the installed show did not sign off: $run"
+    "$prefix/bin/faces-start" 2> /dev/null && fail "faces-start without a program"
+    return 0
+}
+
+# Each menu entry's command, run as a menu runs it (no terminal, the installed programs on the
+# PATH) on a private X server, opens its program's window; keys typed into the window until the
+# program ends (Esc for the editor, any key for the show) end it normally.
+check_menu_start() {
+    local prefix=$1
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+        set -u
+        prefix=$1 data=$2 out=$3
+        for program in tumblemob mobedit; do
+            command=$(sed -n "s/^Exec=//p" "$prefix/share/applications/org.tumblemob.$program.desktop")
+            PATH=$prefix/bin:$PATH XDG_DATA_HOME=$data setsid sh -c "$command" \
+                < /dev/null > "$out/$program.out" 2> "$out/$program.err" &
+            pid=$!
+            key=space
+            [ "$program" = mobedit ] && key=Escape
+            for _ in $(seq 300); do
+                kill -0 "$pid" 2> /dev/null || break
+                id=$(xdotool search --onlyvisible --name "^$program" 2> /dev/null | head -1)
+                [ -n "$id" ] && xdotool windowfocus --sync "$id" key "$key" 2> /dev/null
+                sleep 0.1
+            done
+            kill "$pid" 2> /dev/null
+            wait "$pid"
+            echo $? > "$out/$program.rc"
+        done' menu "$prefix" "$scratch/menu-data" "$scratch" || fail "xvfb-run"
+    for program in tumblemob mobedit; do
+        [ "$(cat "$scratch/$program.rc")" = 0 ] ||
+            fail "the menu entry of $program: exit $(cat "$scratch/$program.rc"): $(cat "$scratch/$program.err")"
+    done
+    grep -q "TUMBLEMOB" "$scratch/tumblemob.out" || fail "the menu's show did not sign off"
+    cmp "$scratch/menu-data/faces/faces.dat" "$prefix/share/faces/examples/faces.dat" ||
+        fail "the menu's show did not run in the copy of the examples"
+}
+
+case "$check" in
+manpages)
+    for page in "$source"/dist/man/*.[0-9]; do
+        out=$(groff -ww -man -z "$page" 2>&1)
+        [ -z "$out" ] || fail "groff -ww $page: $out"
+        out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
+        [ -z "$out" ] || fail "man --warnings $page: $out"
+    done
+    ;;
+desktop)
+    out=$(desktop-file-validate "$source"/dist/*.desktop 2>&1) || fail "desktop-file-validate: $out"
+    [ -z "$out" ] || fail "desktop-file-validate: $out"
+    ;;
+appstream)
+    appstreamcli validate --no-net --pedantic "$source"/dist/*.metainfo.xml ||
+        fail "appstreamcli validate"
+    ;;
+install)
+    cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
+    check_tree "$scratch/prefix"
+    check_first_start "$scratch/prefix"
+    check_menu_start "$scratch/prefix"
+    ;;
+deb)
+    (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" \
+        > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
+    deb=$(ls "$scratch"/package/*.deb)
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for library in libsdl2-2.0-0 libpng16-16 libgif7; do
+        echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
+    done
+    echo "$depends" | grep -Eq -- '-dev|gtest|gmock|benchmark|clang|xvfb|lintian' &&
+        fail "Depends names a build or test tool: $depends"
+    dpkg-deb -x "$deb" "$scratch/root"
+    [ -z "$(find "$scratch/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files outside /usr"
+    check_tree "$scratch/root/usr"
+    check_first_start "$scratch/root/usr"
+    lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
+    lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian reports an error"
+    ;;
+*)
+    fail "unknown check $check"
+    ;;
+esac
