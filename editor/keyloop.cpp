@@ -4,12 +4,14 @@
 #include "editor/keyloop.h"
 
 #include "editor/filecmds.h"
+#include "editor/mouse.h"
 #include "editor/screen.h"
 #include "editor/slots.h"
 #include "editor/transform.h"
 #include "editor/undo.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 
@@ -85,9 +87,9 @@ uint8_t ClampView(uint8_t view, uint8_t size) {
 
 // Scroll Lock on (Caps Lock off): the arrows scroll the current slot's view. The offsets are
 // 8-bit and wrap, so Left at 0 lands on the far end; every key here repaints the whole grid.
-void ViewModeKey() {
+void ViewModeKey(uint8_t scanCode) {
     EditSlot& slot = Slots[CurrentSlot];
-    switch (ReadKey()) {
+    switch (scanCode) {
     case kScanRight:
         slot.viewX = uint8_t(slot.viewX + 1);
         break;
@@ -176,7 +178,7 @@ void HandleExtendedKey() {
     if (LockKeyActive(kFlagCapsLock)) {
         PaletteModeKey();
     } else if (LockKeyActive(kFlagScrollLock)) {
-        ViewModeKey();
+        ViewModeKey(ReadKey());
     } else {
         CursorModeKey();
     }
@@ -275,6 +277,18 @@ void FollowCursor() {
 
 } // namespace
 
+void ViewModeScan(uint8_t scanCode) {
+    ViewModeKey(scanCode);
+}
+
+void PaintCursorCell() {
+    Paint();
+}
+
+void MoveCursorMarker() {
+    FollowCursor();
+}
+
 bool LockKeyActive(uint8_t mask) {
     return (BiosKeyboardFlags() & mask) == mask;
 }
@@ -285,6 +299,12 @@ void KeyPass() {
     oldCursorY = cursorY;
     FillColourBox();
 
+    // FIDELITY 54: the pass waits for a key or a mouse change (editor/mouse.cpp).
+    if (!MouseWaitForKeyOrChange()) {
+        if (HandleMouseChange()) ClearPromptMessage();
+        HistoryEndPass();
+        return;
+    }
     uint8_t key = ReadKey();
     ClearPromptMessage();
     if (key == kKeyExtended) HandleExtendedKey();

@@ -9,7 +9,16 @@
 // Lock). Called by the key pass for every extended key.
 bool LockKeyActive(uint8_t mask);
 
-// One key pass. Called by RunKeyLoop; tests call it to drive single keys.
+// The parts of the key pass that the mouse does as the keys do them. ViewModeScan: one
+// navigation scan code in view mode (Scroll Lock on). PaintCursorCell: Space. MoveCursorMarker:
+// the end of a pass, which moves the cursor marker when the cursor left (oldCursorX, oldCursorY).
+// Called by the editor's mouse for every cell it moves to or paints and every wheel step.
+void ViewModeScan(uint8_t scanCode);
+void PaintCursorCell();
+void MoveCursorMarker();
+
+// One key pass: it waits for a key or a mouse change and handles it. Called by RunKeyLoop; tests
+// call it to drive single keys.
 void KeyPass();
 
 // Hands the platform the status text of each navigation mode, then runs key passes until Esc.

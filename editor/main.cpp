@@ -1,5 +1,6 @@
 // mobedit: the face editor. The console first, then the face graphics unit, then the editor's
 // own start-up and its key loop, which ends the program on Esc.
+#include "editor/help.h"
 #include "editor/keyloop.h"
 #include "editor/screen.h"
 #include "facelib/display.h"
@@ -21,6 +22,8 @@ const char kHelp[] =
     "  S  save the slot    L  load a face     `  load a palette   X Y  set width/height\n"
     "  H h  mirror image/window   V v  flip image/window   ] [ . ,  rotate right/left/down/up\n"
     "  E e  erase image/window    c  copy the window       p  paste   Esc  end\n"
+    "Mouse: click or drag on the grid to paint, right-click to take a cell's colour, click a\n"
+    "  swatch for the pen colour, the wheel scrolls the view. In the window F1 shows the keys.\n"
     "\n"
     "Files: only those whose names you type at the Save, Load and Palette Load prompts, as\n"
     "typed (no extension added), from the current folder unless the name has one. Save writes\n"
@@ -48,5 +51,6 @@ int main(int argc, char** argv) {
     ConsoleStartup();
     FaceGraphicsStartup();
     EditorStartup();
+    OfferEditorHelp();
     RunKeyLoop();
 }

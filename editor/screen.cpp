@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/mouse.h"
 #include "editor/slots.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
@@ -215,4 +216,5 @@ void EditorStartup() {
     DrawPreviewFrame();
     ShowStatus();
     ShowSlotNumber();
+    StartEditorMouse();
 }

@@ -23,7 +23,8 @@ uint8_t GetPixel(int16_t x, int16_t y);
 void PaintCells();
 
 // The four status lines: "X=", "Y=", "SX=", "SY=" with their values and a space.
-// Called by RedrawSlot, the key loop's view and cursor modes and the size commands.
+// Called by RedrawSlot, the key loop's view and cursor modes, the size commands and the
+// editor's mouse when it moves the cursor.
 void ShowStatus();
 
 // Shows the current slot in the grid and the preview, trims its plane to the image, takes the
@@ -35,7 +36,8 @@ void RedrawSlot();
 // Called by EditorStartup, the slot switch and Load.
 void ShowSlotNumber();
 
-// The swatch marker of PenColour: drawn and removed. Called by the key loop and RedrawSlot.
+// The swatch marker of PenColour: drawn and removed. Called by the key loop, RedrawSlot and the
+// editor's mouse.
 void DrawSwatchMarker();
 void RemoveSwatchMarker();
 

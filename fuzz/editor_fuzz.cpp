@@ -1,5 +1,6 @@
 // Fuzz target: the whole editor, in this process, headless. The input is a key sequence (byte
-// 0 picks an extended key, byte 255 then a byte set the lock states; "/" is typed as "_" so
+// 0 picks an extended key, byte 255 then a byte set the lock states, byte 254 then three bytes
+// a mouse line (MouseLine); "/" is typed as "_" so
 // that every file name stays in the private working folder, which holds a face, a short face, a
 // palette, a short palette, a read-only face and a folder). After every key pass: every slot
 // 1..80 wide and high with its view at most 45, its plane where it was, the cursor on a grid
@@ -36,6 +37,33 @@ void MakeFolder() {
     mkdir("d", 0755);
 }
 
+// A mouse line from three bytes: the kind, then a point on the screen (a drag goes from it to
+// its mirror image, so that it crosses the grid, the preview and the swatches).
+std::string MouseLine(const uint8_t* data, size_t size) {
+    uint8_t kind = size > 0 ? data[0] : 0, a = size > 1 ? data[1] : 0, b = size > 2 ? data[2] : 0;
+    int x = a * 320 / 256, y = b * 200 / 256;
+    std::string point = std::to_string(x) + " " + std::to_string(y);
+    std::string button = kind & 8 ? " right" : "";
+    switch (kind % 8) {
+    case 0:
+        return "mouse " + point + "\n";
+    case 1:
+    case 2:
+        return "click " + point + button + "\n";
+    case 3:
+        return "drag " + point + " " + std::to_string(319 - x) + " " + std::to_string(199 - y) +
+               button + "\n";
+    case 4:
+        return "press" + button + "\n";
+    case 5:
+        return "release" + button + "\n";
+    case 6:
+        return "wheel " + std::to_string(int(b) - 128) + "\n";
+    default:
+        return "hwheel " + std::to_string(int(b) - 128) + "\n";
+    }
+}
+
 void CheckState(uint8_t* const planes[kSlotCount]) {
     FUZZ_CHECK(CurrentSlot < kSlotCount);
     for (int i = 0; i < kSlotCount; i++) {
@@ -59,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             script += locks & 1 ? "caps on\n" : "caps off\n";
             script += locks & 2 ? "scroll on\n" : "scroll off\n";
             at += 2;
+        } else if (data[at] == 254) {
+            script += MouseLine(data + at + 1, size - at - 1);
+            at += 4;
         } else if (data[at] == '/') {
             script += "key 95\n";
             at += 1;

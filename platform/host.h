@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "platform/mouse.h"
+
 // The platform's options, read by PlatformStartup (startup.cpp); the hosts read them.
 struct PlatformOptions {
     bool headless;
@@ -33,6 +35,7 @@ extern PlatformOptions Options;
 enum class HostTurn : uint8_t {
     KeyTest,    // the program looked for a waiting key (the show: once a frame)
     KeyWait,    // the program waits for a key and the buffer is empty
+    InputWait,  // the program waits for a key or a mouse change, and neither is there
     RandomDraw, // kDrawsPerTurn random draws have been made since the last such turn
     Console,    // console output
     File,       // a file operation
@@ -57,7 +60,8 @@ bool HostStart();
 // HostStart (tests that drive the model directly), where a host behaves as the headless one.
 // For KeyWait it returns once a key or a Ctrl-Break is in the buffer, or after a while so the
 // model can look at its signals; a host with nothing left to give a key ends the program as a
-// used-up script does (ScriptEnded).
+// used-up script does (ScriptEnded). InputWait is the same, but returns also once the mouse
+// changed (MouseChanged).
 void HostTakeTurn(HostTurn why);
 // HostStop: by HostStopAll (host_turns.cpp) at every program end (Halt, RunError, Ctrl-Break):
 // the last frame and the recording are finished here. Calling it when no host runs does
@@ -82,6 +86,26 @@ uint8_t ScanCodeForCharacter(uint8_t character);
 // (keyboard.cpp).
 void RaiseCtrlBreak();
 bool CtrlBreakPending();
+// The mouse (mouse.cpp), in the screen's pixels. Every host feeds it the same way: the window
+// (or the web page) from the real pointer through the picture's scaling, the key script from its
+// mouse lines. The PC has a mouse unless a host says otherwise (MouseSetInstalled).
+void MouseSetInstalled(bool installed);
+// The pointer moved to (x, y); values outside 0..319, 0..199 are taken to the screen's edge.
+void MouseMoveTo(int x, int y);
+// A button pressed or let go where the pointer is: counted, with that position. A press of a
+// button already down, or a release of one that is up, is ignored.
+void MouseButtonDown(MouseButton button);
+void MouseButtonUp(MouseButton button);
+// Wheel steps: positive down (towards the user), negative up; sideways: positive right.
+void MouseWheel(int steps);
+void MouseSidewaysWheel(int steps);
+// Whether the program reset the driver (it uses the mouse); whether the mouse changed since the
+// program last asked for its state (an InputWait returns then); whether the program has the
+// pointer shown: the host shows the system's own pointer over the picture then, and hides it
+// otherwise (true also while the program never reset the driver: the pointer stays as it is).
+bool MouseInUse();
+bool MouseChanged();
+bool MousePointerShown();
 // The current mode, for the host to know whether the frame buffer or standard output is shown
 // (video.cpp).
 bool GraphicsModeActive();
@@ -91,6 +115,11 @@ void DacToRgb8(uint8_t rgb[768]);
 // The program's status text for the lock states as they are now, or nullptr when the program
 // set none (status.cpp); a host shows it where it fits (a window's title).
 const char* PlatformStatusText();
+// The program's help text (lines separated by '\n'), or nullptr when it set none (status.cpp).
+// A host that can show text over the picture shows it when the user asks (F1 in a window), in
+// the PC's 8 x 8 font and never in video memory, until the next key or click, which the program
+// does not get.
+const char* PlatformHelpText();
 // The key script (script.cpp): whether one is loaded and not used up; what a host does with it
 // when the program finds the buffer empty: for a key test, one step of a wait or the next lines;
 // for a key read, lines until a key is in the buffer (waits are skipped). False when the script
@@ -100,4 +129,8 @@ const char* PlatformStatusText();
 bool ScriptActive();
 bool ScriptServeKeyTest();
 bool ScriptServeKeyWait();
+// The same for a wait for a key or a mouse change (HostTurn::InputWait): lines until a key is in
+// the buffer or the mouse changed. Mouse lines are events only here: elsewhere they take effect
+// and the script goes on at once.
+bool ScriptServeInputWait();
 [[noreturn]] void ScriptEnded();

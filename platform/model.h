@@ -20,6 +20,9 @@ void HostStopAll();
 // reset; the break acted on.
 void KeyboardClear();
 void ClearCtrlBreak();
+// The mouse as at power-on: installed, not in use, at (0, 0), nothing counted (the tests'
+// reset, mouse.cpp).
+void MouseClear();
 // SIGINT, SIGTERM and SIGHUP as Ctrl-Break: the handler only sets a flag (installed by
 // PlatformStartup); TakeInterruptSignal, at every host turn, raises the break.
 void CatchInterruptSignal();

@@ -23,3 +23,9 @@ void PlatformStartup(int argc, char** argv, const char* programName, const char*
 void PlatformSetStatus(const char* text);
 void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char* capsLock,
                            const char* bothLocks);
+
+// The program's help: lines of text (separated by '\n', at most 40 characters and 23 lines used,
+// to fit the 320 x 200 screen in the 8 x 8 font) that a host with room for it shows over the
+// picture when the user asks (F1 in a window), never in video memory. nullptr: no help, and F1
+// reaches the program as a key. Called by the editor at its start-up.
+void PlatformSetHelp(const char* text);

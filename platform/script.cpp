@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,40 @@ int PendingAt, PendingEnd;
 bool PendingIsType;
 uint32_t WaitLeft;
 
-enum class Command : uint8_t { None, Type, Key, Caps, Scroll, Break, Wait, Dump, Screenshot };
+enum class Command : uint8_t {
+    None,
+    Type,
+    Key,
+    Caps,
+    Scroll,
+    Break,
+    Wait,
+    Dump,
+    Screenshot,
+    Mouse,
+    Click,
+    Drag,
+    Press,
+    Release,
+    Wheel,
+    SidewaysWheel,
+};
+
+// A mouse line's numbers and button, as parsed.
+struct MouseLine {
+    int x1, y1, x2, y2;
+    int steps; // wheel lines
+    MouseButton button;
+};
+
+// The events of a drag line still to come: the press at its start has been given; the moves
+// along the line, one pixel step each, then the release at its end.
+bool DragPending;
+MouseLine Drag;
+int DragStep, DragSteps; // steps given so far, and in all
+// Whether the script stops after a mouse event: only for a program waiting for a key or a mouse
+// change (HostTurn::InputWait); elsewhere a mouse line takes effect and the next line follows.
+bool MouseEventsStop;
 
 struct Named {
     const char* name;
@@ -93,10 +127,50 @@ bool ParseKeyName(Span word, uint8_t* character, uint8_t* scanCode) {
     return false;
 }
 
+// A decimal integer word, optionally negative, within [low, high].
+bool ParseInteger(Span word, int low, int high, int* value) {
+    if (word.length == 0 || word.length > 7) return false;
+    int at = 0;
+    bool negative = word.at[0] == '-';
+    if (negative) at = 1;
+    if (at == word.length) return false;
+    int parsed = 0;
+    for (; at < word.length; ++at) {
+        if (word.at[at] < '0' || word.at[at] > '9') return false;
+        parsed = parsed * 10 + (word.at[at] - '0');
+    }
+    if (negative) parsed = -parsed;
+    if (parsed < low || parsed > high) return false;
+    *value = parsed;
+    return true;
+}
+
+// The words of a mouse line after its command: points points (X Y each, on the screen), then
+// an optional button word when takesButton, or one wheel number when points is 0.
+bool ParseMouseArguments(const char* at, const char* end, int points, bool takesButton,
+                         MouseLine* line) {
+    int* coordinates[4] = {&line->x1, &line->y1, &line->x2, &line->y2};
+    for (int i = 0; i < 2 * points; ++i) {
+        int limit = i % 2 == 0 ? 319 : 199;
+        if (!ParseInteger(NextWord(&at, end), 0, limit, coordinates[i])) return false;
+    }
+    if (points == 0 && !ParseInteger(NextWord(&at, end), -32768, 32767, &line->steps)) return false;
+    line->button = MouseLeft;
+    if (takesButton) {
+        Span button = NextWord(&at, end);
+        if (SpanIs(button, "right")) {
+            line->button = MouseRight;
+        } else if (button.length != 0 && !SpanIs(button, "left")) {
+            return false;
+        }
+    }
+    return NextWord(&at, end).length == 0;
+}
+
 // One line, [at, end) without its line end. Returns the command, with its argument in *argument,
 // or Command::None for a blank or comment line; on a bad line, a problem in problem.
-Command ParseLine(const char* at, const char* end, Span* argument, uint32_t* number, char* problem,
-                  size_t problemSize) {
+Command ParseLine(const char* at, const char* end, Span* argument, uint32_t* number,
+                  MouseLine* mouse, char* problem, size_t problemSize) {
     problem[0] = 0;
     const char* cursor = at;
     Span word = NextWord(&cursor, end);
@@ -177,6 +251,39 @@ Command ParseLine(const char* at, const char* end, Span* argument, uint32_t* num
             std::snprintf(problem, problemSize, "%.*s needs a file name", word.length, word.at);
         return SpanIs(word, "dump") ? Command::Dump : Command::Screenshot;
     }
+    struct MouseForm {
+        const char* name;
+        Command command;
+        int points;
+        bool takesButton;
+        const char* usage;
+    };
+    static const MouseForm kMouseForms[] = {
+        {"mouse", Command::Mouse, 1, false, "mouse X Y (X 0..319, Y 0..199)"},
+        {"click", Command::Click, 1, true, "click X Y [left|right] (X 0..319, Y 0..199)"},
+        {"drag", Command::Drag, 2, true, "drag X1 Y1 X2 Y2 [left|right] (X 0..319, Y 0..199)"},
+        {"press", Command::Press, 0, true, "press [left|right]"},
+        {"release", Command::Release, 0, true, "release [left|right]"},
+        {"wheel", Command::Wheel, 0, false, "wheel N (steps, negative up)"},
+        {"hwheel", Command::SidewaysWheel, 0, false, "hwheel N (steps, negative left)"},
+    };
+    for (const MouseForm& form : kMouseForms) {
+        if (!SpanIs(word, form.name)) continue;
+        bool wheel = form.command == Command::Wheel || form.command == Command::SidewaysWheel;
+        bool good;
+        if (form.points == 0 && !wheel) {
+            // press and release: only the button word.
+            const char* scan = rest.at;
+            Span button = NextWord(&scan, end);
+            good = NextWord(&scan, end).length == 0 &&
+                   (button.length == 0 || SpanIs(button, "left") || SpanIs(button, "right"));
+            mouse->button = SpanIs(button, "right") ? MouseRight : MouseLeft;
+        } else {
+            good = ParseMouseArguments(rest.at, end, form.points, form.takesButton, mouse);
+        }
+        if (!good) std::snprintf(problem, problemSize, "%s", form.usage);
+        return form.command;
+    }
     std::snprintf(problem, problemSize, "unknown command '%.*s'", word.length, word.at);
     return Command::None;
 }
@@ -220,6 +327,72 @@ void FeedPending() {
     }
 }
 
+// The first event of a mouse line: all of it, but for a drag only the move to its start and the
+// press there.
+void StartMouseLine(Command command, const MouseLine& line) {
+    switch (command) {
+    case Command::Mouse:
+        MouseMoveTo(line.x1, line.y1);
+        break;
+    case Command::Click:
+        MouseMoveTo(line.x1, line.y1);
+        MouseButtonDown(line.button);
+        MouseButtonUp(line.button);
+        break;
+    case Command::Drag: {
+        MouseMoveTo(line.x1, line.y1);
+        MouseButtonDown(line.button);
+        int dx = line.x2 - line.x1, dy = line.y2 - line.y1;
+        Drag = line;
+        DragStep = 0;
+        DragSteps = std::max(std::abs(dx), std::abs(dy));
+        DragPending = true;
+        break;
+    }
+    case Command::Press:
+        MouseButtonDown(line.button);
+        break;
+    case Command::Release:
+        MouseButtonUp(line.button);
+        break;
+    case Command::Wheel:
+        MouseWheel(line.steps);
+        break;
+    case Command::SidewaysWheel:
+        MouseSidewaysWheel(line.steps);
+        break;
+    default:
+        break;
+    }
+}
+
+// A coordinate step of the way from a to b in steps steps, rounded half away from a.
+int Along(int a, int b, int step, int steps) {
+    int d = b - a;
+    int half = d >= 0 ? steps / 2 : -(steps / 2);
+    return a + (d * step + half) / steps;
+}
+
+// The next event of a drag: one pixel step along the line, or at its end the release.
+void NextDragEvent() {
+    if (DragStep < DragSteps) {
+        ++DragStep;
+        MouseMoveTo(Along(Drag.x1, Drag.x2, DragStep, DragSteps),
+                    Along(Drag.y1, Drag.y2, DragStep, DragSteps));
+        return;
+    }
+    MouseButtonUp(Drag.button);
+    DragPending = false;
+}
+
+// Whether a mouse event just given ends this advance: only when the program waits for a key or
+// a mouse change and uses the mouse. Otherwise the rest of a drag follows at once.
+bool MouseEventEndsAdvance() {
+    if (MouseEventsStop && MouseInUse()) return true;
+    while (DragPending) NextDragEvent();
+    return false;
+}
+
 void WriteScreenFile(Command command, Span argument) {
     char path[256];
     std::snprintf(path, sizeof path, "%.*s", argument.length, argument.at);
@@ -238,8 +411,9 @@ bool Validate() {
         ++number;
         Span argument;
         uint32_t value = 0;
+        MouseLine mouse{};
         char problem[160];
-        ParseLine(Text + at, end, &argument, &value, problem, sizeof problem);
+        ParseLine(Text + at, end, &argument, &value, &mouse, problem, sizeof problem);
         if (problem[0]) {
             std::fprintf(stderr, "%s:%d: %s\n", Name, number, problem);
             return false;
@@ -254,6 +428,8 @@ void Reset() {
     LineNumber = 0;
     PendingAt = PendingEnd = 0;
     WaitLeft = 0;
+    DragPending = false;
+    MouseEventsStop = false;
 }
 
 } // namespace
@@ -337,6 +513,10 @@ bool ScriptAdvance() {
         FeedPending();
         return true;
     }
+    if (DragPending) {
+        NextDragEvent();
+        if (MouseEventEndsAdvance()) return true;
+    }
     while (NextLine < TextLength) {
         int next;
         const char* end = LineEnd(NextLine, &next);
@@ -345,8 +525,9 @@ bool ScriptAdvance() {
         ++LineNumber;
         Span argument{start, 0};
         uint32_t value = 0;
+        MouseLine mouse{};
         char problem[160];
-        Command command = ParseLine(start, end, &argument, &value, problem, sizeof problem);
+        Command command = ParseLine(start, end, &argument, &value, &mouse, problem, sizeof problem);
         switch (command) {
         case Command::None:
             break;
@@ -374,6 +555,16 @@ bool ScriptAdvance() {
         case Command::Screenshot:
             WriteScreenFile(command, argument);
             break;
+        case Command::Mouse:
+        case Command::Click:
+        case Command::Drag:
+        case Command::Press:
+        case Command::Release:
+        case Command::Wheel:
+        case Command::SidewaysWheel:
+            StartMouseLine(command, mouse);
+            if (MouseEventEndsAdvance()) return true;
+            break;
         }
     }
     return false;
@@ -399,6 +590,21 @@ bool ScriptServeKeyWait() {
         WaitLeft = 0;
     }
     return true;
+}
+
+bool ScriptServeInputWait() {
+    WaitLeft = 0;
+    MouseEventsStop = true;
+    bool served = true;
+    while (KeyboardEmpty() && !MouseChanged()) {
+        if (!ScriptAdvance()) {
+            served = false;
+            break;
+        }
+        WaitLeft = 0;
+    }
+    MouseEventsStop = false;
+    return served;
 }
 
 void ScriptEnded() {

@@ -198,6 +198,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     ScriptLoadText("", "script");
     KeyboardClear();
     KeyboardSetLocks(false, false);
+    MouseClear();
     ClearCtrlBreak();
     SetRandSeed(seed);
     BiosSetMode(kModeText);

@@ -1,6 +1,7 @@
 // Status text: what the program wants its host to show beside the picture (a window's title, a
 // page's status line), one text for each state of the Caps Lock and Scroll Lock flags, so that
-// the status follows a lock the user toggles while the program waits for a key.
+// the status follows a lock the user toggles while the program waits for a key; and the
+// program's help text, which a host shows over the picture when asked.
 #include <cstdio>
 
 #include "platform/keyboard.h"
@@ -12,6 +13,8 @@ namespace {
 // Indexed by (Caps Lock on) * 2 + (Scroll Lock on).
 char Texts[4][64];
 bool HaveStatus;
+char Help[2048];
+bool HaveHelp;
 
 } // namespace
 
@@ -33,4 +36,13 @@ const char* PlatformStatusText() {
     if (!HaveStatus) return nullptr;
     uint8_t flags = BiosKeyboardFlags();
     return Texts[((flags & kFlagCapsLock) ? 2 : 0) + ((flags & kFlagScrollLock) ? 1 : 0)];
+}
+
+void PlatformSetHelp(const char* text) {
+    HaveHelp = text != nullptr;
+    std::snprintf(Help, sizeof Help, "%s", text ? text : "");
+}
+
+const char* PlatformHelpText() {
+    return HaveHelp ? Help : nullptr;
 }

@@ -1,4 +1,4 @@
-// Headless host: keys from the key script alone; nothing shown.
+// Headless host: keys and the mouse from the key script alone; nothing shown.
 #include "platform/host_headless/headless_host.h"
 
 #include "platform/host_png/screenshot_png.h"
@@ -12,6 +12,8 @@ void HeadlessHostTurn(HostTurn why) {
         if (KeyboardEmpty() && !ScriptServeKeyTest()) ScriptEnded();
     } else if (why == HostTurn::KeyWait) {
         if (KeyboardEmpty() && !ScriptServeKeyWait()) ScriptEnded();
+    } else if (why == HostTurn::InputWait) {
+        if (KeyboardEmpty() && !MouseChanged() && !ScriptServeInputWait()) ScriptEnded();
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/font.h"
 #include "platform/host.h"
+#include "platform/host_help/help_overlay.h"
 #include "platform/host_png/screenshot_png.h"
 #include "platform/host_web/web_page.h"
 #include "platform/keyboard.h"
@@ -49,6 +50,14 @@ int ClockStride = 1;
 int ClockCountdown = 1;
 double LastClockRead;
 char Status[128];
+int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
+bool HelpShown;
+char Help[2200];         // the program's help and the page's own keys, while it is shown
+uint32_t Picture[64000]; // the screen with the help over it
+// The page's own keys, below the program's help.
+const char kPageHelp[] = "F12 screenshot   Alt+Enter full screen\n"
+                         "Ctrl+F11 Scroll Lock on or off\n"
+                         "Shift+wheel scrolls sideways";
 
 double Now() {
     return emscripten_get_now();
@@ -131,10 +140,51 @@ void FollowUnsavedWork() {
     WebSetUnsavedWork(unsaved);
 }
 
+// FIDELITY 55: F1 shows the program's help over the picture when it has one, as in the window;
+// while it is shown the next key or click hides it and is not passed on. True when the key was
+// taken here.
+bool HelpKey(int event) {
+    if (HelpShown) {
+        HelpShown = false;
+        return true;
+    }
+    const char* help = PlatformHelpText();
+    if ((event & 0xFFFF) != 59 || !help) return false; // F1: character 0, scan code 59
+    std::snprintf(Help, sizeof Help, "%s\n%s", help, kPageHelp);
+    HelpShown = true;
+    return true;
+}
+
+void TakeMouseEvent(int event) {
+    switch (event >> 24) {
+    case WebEventMouseMove:
+        MouseMoveTo((event >> 12) & 0xFFF, event & 0xFFF);
+        break;
+    case WebEventMouseDown:
+        if (HelpShown)
+            HelpShown = false; // a click hides the help and is not passed on
+        else
+            MouseButtonDown(event & 1 ? MouseRight : MouseLeft);
+        break;
+    case WebEventMouseUp:
+        MouseButtonUp(event & 1 ? MouseRight : MouseLeft);
+        break;
+    case WebEventWheel:
+        if (!HelpShown) MouseWheel((event & 0xFFFF) - 32768);
+        break;
+    case WebEventSidewaysWheel:
+        if (!HelpShown) MouseSidewaysWheel((event & 0xFFFF) - 32768);
+        break;
+    default:
+        break;
+    }
+}
+
 void TakeEvents() {
     for (int event = WebNextEvent(); event != WebEventNone; event = WebNextEvent()) {
         switch (event >> 24) {
         case WebEventKey:
+            if (HelpKey(event)) break;
             // FIDELITY 59: a key the full BIOS buffer has no room for waits in the page's queue
             // (the PC dropped it): a page that was busy for a moment loses no typed key.
             if (!KeyboardPut(uint8_t(event >> 8), uint8_t(event))) {
@@ -160,9 +210,11 @@ void TakeEvents() {
             }
             break;
         case WebEventBreak:
+            HelpShown = false; // Ctrl-Break hides the help and breaks as ever
             RaiseCtrlBreak();
             break;
         default:
+            TakeMouseEvent(event);
             break;
         }
     }
@@ -176,26 +228,43 @@ void Present(bool force) {
     bool graphics = GraphicsModeActive();
     if (!force && !graphics && !PresentedGraphics) return; // text mode: the canvas stays black
     PresentedGraphics = graphics;
+    int shown = MousePointerShown() ? 1 : 0;
+    if (shown != PointerShown) WebShowPointer(shown);
+    PointerShown = shown;
     uint8_t dac[768];
     BiosReadDac(dac);
-    WebPresent(VideoMemory, dac, graphics);
+    if (!HelpShown) {
+        WebPresent(VideoMemory, dac, graphics);
+        return;
+    }
+    uint8_t rgb[768];
+    DacToRgb8(rgb);
+    for (int i = 0; i < kScreenBytes; ++i) {
+        const uint8_t* c = graphics ? rgb + 3 * VideoMemory[i] : rgb; // text mode: black
+        Picture[i] = graphics ? 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]
+                              : 0xFF000000u;
+    }
+    DrawHelpOverlay(Picture, kScreenWidth, Help);
+    WebPresentOver(Picture, VideoMemory, dac);
 }
 
 bool RefreshDue() {
     return Now() - LastPresent >= kRefresh;
 }
 
-// The program waits for a key: the screen is shown, then the script (while it lasts) or the
-// page gives the key. Returns also after a while without one, so the model can look at its
-// signals; the model's key read calls again.
-void KeyWait() {
+// The program waits for a key (or, with mouseToo, a key or a mouse change): the screen is
+// shown, then the script (while it lasts) or the page gives it. Returns also after a while
+// without one, so the model can look at its signals; the model's wait calls again.
+void KeyWait(bool mouseToo) {
     TakeEvents();
     Present(false);
-    if (!KeyboardEmpty()) return;
+    if (!KeyboardEmpty() || (mouseToo && MouseChanged())) return;
     // A used-up script hands over to the page's keys.
-    if (ScriptActive() && ScriptServeKeyWait()) return;
+    if (ScriptActive() && (mouseToo ? ScriptServeInputWait() : ScriptServeKeyWait())) return;
+    bool help = HelpShown;
     Yield(kKeyWaitSlice, true);
     TakeEvents();
+    if (help != HelpShown) Present(true); // the help came or went
 }
 
 // Emscripten starts with a umask of 0777, which would leave every saved face unreadable: files
@@ -220,6 +289,8 @@ bool HostStart() {
     LocksKnown = false;
     Unsaved = false;
     FilesTouched = false;
+    HelpShown = false;
+    PointerShown = -1;
     PaceDeadline = LastYield = Now();
     TakeEvents();
     Present(true);
@@ -232,6 +303,9 @@ void HostTakeTurn(HostTurn why) {
         // script alone.
         if (why == HostTurn::KeyTest && KeyboardEmpty() && !ScriptServeKeyTest()) ScriptEnded();
         if (why == HostTurn::KeyWait && KeyboardEmpty() && !ScriptServeKeyWait()) ScriptEnded();
+        if (why == HostTurn::InputWait && KeyboardEmpty() && !MouseChanged() &&
+            !ScriptServeInputWait())
+            ScriptEnded();
         return;
     }
     // A file operation's turn comes before the operation itself: the page learns of it at the
@@ -260,7 +334,10 @@ void HostTakeTurn(HostTurn why) {
         break;
     }
     case HostTurn::KeyWait:
-        KeyWait();
+        KeyWait(false);
+        break;
+    case HostTurn::InputWait:
+        KeyWait(true);
         break;
     case HostTurn::ModeSet:
         Present(true); // a new mode or new colours show at once

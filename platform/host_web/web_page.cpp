@@ -10,6 +10,11 @@ EM_JS(void, PagePresent, (const uint8_t* pixels, const uint8_t* dac, int graphic
     FacesPage.present(HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768),
                       graphics != 0);
 });
+EM_JS(void, PagePresentOver, (const uint32_t* picture, const uint8_t* pixels, const uint8_t* dac), {
+    FacesPage.presentOver(HEAPU32.subarray(picture >> 2, (picture >> 2) + 64000),
+                          HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768));
+});
+EM_JS(void, PageShowPointer, (int shown), { FacesPage.showPointer(shown != 0); });
 EM_ASYNC_JS(void, PageWait, (double ms, int untilEvent), {
     await FacesPage.wait(ms, untilEvent != 0);
 });
@@ -31,6 +36,14 @@ void WebPutBackEvent(int event) {
 
 void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics) {
     PagePresent(pixels, dac, graphics ? 1 : 0);
+}
+
+void WebPresentOver(const uint32_t* picture, const uint8_t* pixels, const uint8_t* dac) {
+    PagePresentOver(picture, pixels, dac);
+}
+
+void WebShowPointer(bool shown) {
+    PageShowPointer(shown ? 1 : 0);
 }
 
 void WebWait(double ms, bool untilEvent) {

@@ -10,10 +10,15 @@
 // up, its data below.
 enum WebEventKind : int {
     WebEventNone = 0,
-    WebEventKey = 1,         // character in bits 8..15, scan code in bits 0..7
-    WebEventLocks = 2,       // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
-    WebEventBreak = 3,       // Ctrl+Pause or the Stop button
-    WebEventToggleScroll = 4 // Ctrl+F11 or the page's Scroll Lock button
+    WebEventKey = 1,          // character in bits 8..15, scan code in bits 0..7
+    WebEventLocks = 2,        // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
+    WebEventBreak = 3,        // Ctrl+Pause or the Stop button
+    WebEventToggleScroll = 4, // Ctrl+F11 or the page's Scroll Lock button
+    WebEventMouseMove = 5,    // the pointer over the screen: x in bits 12..23, y in bits 0..11
+    WebEventMouseDown = 6,    // a button pressed on the screen: 0 left, 1 right
+    WebEventMouseUp = 7,      // a button let go
+    WebEventWheel = 8,        // wheel steps (positive down) plus 32,768
+    WebEventSidewaysWheel = 9 // sideways steps (positive right) plus 32,768
 };
 
 // The next event the page has queued, WebEventNone when there is none. Called by TakeEvents
@@ -26,6 +31,16 @@ void WebPutBackEvent(int event);
 // Shows the screen: the 64,000 pixels through the 768 DAC bytes (6-bit levels) when graphics is
 // on, or a black canvas in text mode. Called by Present when a refresh is due.
 void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics);
+
+// Shows the screen with something over it that video memory does not hold (the help): the
+// 320 x 200 picture as 0xAARRGGBB pixels; pixels and dac as for WebPresent, for the page's
+// screenshots and share link, which show only the screen. Called by Present while the help is
+// shown.
+void WebPresentOver(const uint32_t* picture, const uint8_t* pixels, const uint8_t* dac);
+
+// The system's pointer over the canvas shown or hidden, as the program has it. Called by
+// Present when that changes.
+void WebShowPointer(bool shown);
 
 // Gives the browser its turn: returns after ms milliseconds (0: as soon as the page has run
 // what is pending), or as soon as an event is queued when untilEvent is set. Called by Yield

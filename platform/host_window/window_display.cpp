@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/host_help/help_overlay.h"
 #include "platform/host_window/window_record.h"
 #include "platform/host_window/window_scale.h"
 #include "platform/video.h"
@@ -28,6 +29,9 @@ bool RedrawNeeded;
 uint8_t ShownPixels[kScreenBytes];
 uint8_t ShownRgb[768];
 bool HaveShown;
+
+const char* HelpText; // shown over the picture while not nullptr
+bool HelpChanged;     // the help was shown or hidden since the last upload
 
 bool RefusedDriver(const char* driver) {
     // These drivers draw into memory nobody sees: a window there is no window.
@@ -94,7 +98,9 @@ void UploadPicture() {
         const uint8_t* source = ShownPixels + y * kScreenWidth;
         for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[source[x]];
     }
+    if (HelpText) DrawHelpOverlay(static_cast<uint32_t*>(texels), pitch / 4, HelpText);
     SDL_UnlockTexture(ScreenTexture);
+    HelpChanged = false;
 }
 
 } // namespace
@@ -161,15 +167,16 @@ void DisplayPresent(uint64_t nowMs, bool force) {
     }
     bool changed = !HaveShown || std::memcmp(pixels, ShownPixels, kScreenBytes) != 0 ||
                    std::memcmp(rgb, ShownRgb, 768) != 0;
-    if (!changed && !RedrawNeeded && !force) return;
+    if (!changed && !HelpChanged && !RedrawNeeded && !force) return;
     if (!ScreenTexture && !MakeScreenTexture()) return;
     if (changed) {
         std::memcpy(ShownPixels, pixels, kScreenBytes);
         std::memcpy(ShownRgb, rgb, 768);
         HaveShown = true;
-        UploadPicture();
+        // The recording takes the picture itself, without the help over it.
         if (Recording()) RecordFrame(nowMs, ShownPixels, ShownRgb);
     }
+    if (changed || HelpChanged) UploadPicture();
     if (LayoutDirty) Layout();
     SDL_SetRenderTarget(Renderer, nullptr);
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
@@ -206,6 +213,29 @@ void DisplayDeviceReset() {
     ScreenTexture = StepTexture = nullptr;
     HaveShown = false;
     LayoutDirty = RedrawNeeded = true;
+}
+
+void DisplayShowHelp(const char* text) {
+    HelpText = text;
+    HelpChanged = true;
+}
+
+bool DisplayHelpShown() {
+    return HelpText != nullptr;
+}
+
+bool DisplayScreenPoint(int windowX, int windowY, int* x, int* y) {
+    if (LayoutDirty) Layout();
+    // Events count the window's points; the picture is laid out in the renderer's real pixels.
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(Window, &winW, &winH);
+    if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0 || winW <= 0 || winH <= 0) {
+        outW = winW;
+        outH = winH;
+    }
+    int outX = winW > 0 ? int(long(windowX) * outW / winW) : windowX;
+    int outY = winH > 0 ? int(long(windowY) * outH / winH) : windowY;
+    return ScreenPointAt(View, outX, outY, x, y);
 }
 
 void DisplayToggleFullScreen() {

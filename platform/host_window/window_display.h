@@ -33,3 +33,15 @@ void DisplayDeviceReset();
 void DisplayToggleFullScreen();
 // The window's title. Called by the window host when the lock states change.
 void DisplaySetTitle(const char* title);
+
+// The help over the picture (platform/host_help/help_overlay.h): text shown from the next present on, or nullptr
+// to hide it. The text must live until it is hidden. Called by the window host on F1 and on the
+// key or click that hides it.
+void DisplayShowHelp(const char* text);
+bool DisplayHelpShown();
+
+// The screen pixel under a point of the window (in the window's coordinates, as its mouse
+// events give them), through the picture's letterboxing and scaling: true when the point lies
+// on the picture, otherwise the nearest pixel on the screen's edge. Called by the window host
+// for every mouse event.
+bool DisplayScreenPoint(int windowX, int windowY, int* x, int* y);

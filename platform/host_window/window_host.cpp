@@ -1,6 +1,7 @@
 // The window host: runs the programs at the PC's pace, presents the window's picture
-// (window_display.cpp) when a refresh is due, and feeds the keyboard buffer and lock states from
-// the window's events (window_keys.cpp).
+// (window_display.cpp) when a refresh is due, feeds the keyboard buffer and lock states from
+// the window's events (window_keys.cpp) and the mouse from its pointer (window_mouse.cpp), and
+// shows the program's help over the picture on F1.
 //
 // One thread: everything happens in the model's turns (WindowHostTurn). Frames are presented
 // at most about 70 times a second (the VGA's refresh), and only when the picture changed or the
@@ -18,6 +19,7 @@
 #include "platform/host_window/window_display.h"
 #include "platform/host_window/window_host.h"
 #include "platform/host_window/window_keys.h"
+#include "platform/host_window/window_mouse.h"
 #include "platform/host_window/window_record.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -48,6 +50,12 @@ bool LocksKnown;
 bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
 char Title[96];
 int NextScreenshot = 1;
+char Help[2200]; // the program's help and the window's own keys, while it is shown
+
+// The window's own keys, below the program's help.
+const char kWindowHelp[] = "F12 screenshot   Alt+Enter full screen\n"
+                           "Ctrl+F11 Scroll Lock on or off\n"
+                           "Shift+wheel scrolls sideways";
 
 uint64_t Now() {
     timespec t;
@@ -142,8 +150,38 @@ void SaveScreenshot() {
         std::fprintf(stderr, "screenshot saved: %s\n", path);
 }
 
+bool ModifierOrLock(SDL_Scancode scancode) {
+    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
+           scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_SCROLLLOCK ||
+           scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
+}
+
+// FIDELITY 55: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
+// has one, instead of reaching it as the extended key 59; a key script's "key F1" still types it.
+// While the help is shown, the next key (a modifier or lock alone aside) hides it and is not
+// passed on; Ctrl+Break hides it and breaks as ever. True when the key was taken here.
+bool HelpKey(const SDL_KeyboardEvent& key) {
+    if (DisplayHelpShown()) {
+        if (key.repeat || ModifierOrLock(key.keysym.scancode)) return true;
+        DisplayShowHelp(nullptr);
+        WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
+        return pc.action != WindowKeyAction::Break;
+    }
+    const char* help = PlatformHelpText();
+    if (key.keysym.scancode != SDL_SCANCODE_F1 || !help ||
+        (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)))
+        return false;
+    std::snprintf(Help, sizeof Help, "%s\n%s", help, kWindowHelp);
+    DisplayShowHelp(Help);
+    return true;
+}
+
 void HandleKeyPress(const SDL_KeyboardEvent& key) {
     FollowKeyboardLocks(key.keysym.mod);
+    if (HelpKey(key)) {
+        SuppressText = true;
+        return;
+    }
     WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
     SuppressText = pc.action != WindowKeyAction::None;
     switch (pc.action) {
@@ -223,6 +261,7 @@ void HandleEvent(const SDL_Event& event) {
         DisplayDeviceReset();
         break;
     default:
+        HandleMouseEvent(event);
         break;
     }
 }
@@ -236,6 +275,7 @@ void PumpEvents() {
 // Presents the picture and notes when, for the refresh.
 void Present(bool force) {
     UpdateTitle(); // a key script may have changed the locks
+    FollowPointerVisibility();
     LastPresent = Now();
     DisplayPresent(LastPresent / 1000000, force);
 }
@@ -250,17 +290,18 @@ void WaitForEvents(int ms) {
     PumpEvents();
 }
 
-// The program waits for a key: the picture is presented, then the script (while it lasts) or
-// the window gives the key. Returns also after a while without one, so the model can look at
-// its signals; the model's key read calls again.
-void KeyWait() {
+// The program waits for a key (or, with mouseToo, a key or a mouse change): the picture is
+// presented, then the script (while it lasts) or the window gives it. Returns also after a while
+// without one, so the model can look at its signals; the model's wait calls again.
+void KeyWait(bool mouseToo) {
+    auto given = [mouseToo] { return !KeyboardEmpty() || (mouseToo && MouseChanged()); };
     uint64_t now = Now();
     if (!RefreshDue(now)) WaitForEvents(int((LastPresent + kRefresh - now) / 1000000) + 1);
     PumpEvents();
     Present(false);
-    if (!KeyboardEmpty()) return;
+    if (given()) return;
     // A used-up script hands over to the window's keys.
-    if (ScriptActive() && ScriptServeKeyWait()) return;
+    if (ScriptActive() && (mouseToo ? ScriptServeInputWait() : ScriptServeKeyWait())) return;
     WaitForEvents(kKeyWaitSliceMs);
     if (DisplayRedrawNeeded()) Present(false);
 }
@@ -295,7 +336,10 @@ void WindowHostTurn(HostTurn why) {
         if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
         break;
     case HostTurn::KeyWait:
-        KeyWait();
+        KeyWait(false);
+        break;
+    case HostTurn::InputWait:
+        KeyWait(true);
         break;
     case HostTurn::RandomDraw:
         Pace(kDrawBlock);

@@ -42,6 +42,20 @@ WindowView FitScreen(int outW, int outH, bool squarePixels) {
     return view;
 }
 
+bool ScreenPointAt(const WindowView& view, int outX, int outY, int* x, int* y) {
+    bool inside =
+        outX >= view.x && outX < view.x + view.w && outY >= view.y && outY < view.y + view.h;
+    // Whole output pixels from the picture's edge, scaled down: pixel k covers output pixels
+    // k * w / 320 up to (k + 1) * w / 320, as the picture is drawn.
+    long dx = long(outX - view.x) * kWidth;
+    long dy = long(outY - view.y) * 200;
+    int px = dx < 0 ? 0 : int(dx / (view.w > 0 ? view.w : 1));
+    int py = dy < 0 ? 0 : int(dy / (view.h > 0 ? view.h : 1));
+    *x = px > kWidth - 1 ? kWidth - 1 : px;
+    *y = py > 199 ? 199 : py;
+    return inside;
+}
+
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels) {
     return FittingWindowScale(3, usableW, usableH, squarePixels);
 }

@@ -22,6 +22,11 @@ struct WindowView {
 // get their real pixels). Called by the window host after every resize and on start-up.
 WindowView FitScreen(int outW, int outH, bool squarePixels);
 
+// The screen pixel under output pixel (outX, outY) of a view, through the same letterboxing and
+// scaling as the picture: true when the point lies on the picture; otherwise *x and *y are the
+// nearest pixel on the screen's edge. Called by the window display for the mouse pointer.
+bool ScreenPointAt(const WindowView& view, int outX, int outY, int* x, int* y);
+
 // The window's scale at start-up when --scale is not given: the largest whole number up to 3
 // whose window fits in the usable desktop area, at least 1. Called by DisplayOpen.
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels);

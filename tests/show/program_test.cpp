@@ -77,6 +77,20 @@ TEST_F(Program, RunsTheExamplesAndSignsOff) {
     EXPECT_EQ(std::memcmp(dump.pixels, VideoMemory, 64000), 0);
 }
 
+TEST_F(Program, MouseLinesChangeNothingInTheShow) {
+    // The show never asks for the mouse: its frames, colours and sign-off are those of the same
+    // script without the mouse lines.
+    std::string dir = ExampleFolder("show-mouse");
+    ProgramRun plain = RunShow(dir, "wait 30\ndump " + dir + "/plain.dump\ntype q\n");
+    ProgramRun mouse = RunShow(dir, "click 10 10\nwait 10\ndrag 0 0 319 199\nwheel 3\nwait 20\n"
+                                    "mouse 5 5\npress right\ndump " +
+                                        dir + "/mouse.dump\nrelease right\ntype q\n");
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(mouse.exitCode, 0) << mouse.err;
+    EXPECT_EQ(mouse.out, plain.out);
+    EXPECT_EQ(ReadFileBytes(dir + "/mouse.dump"), ReadFileBytes(dir + "/plain.dump"));
+}
+
 // Runs the show with its standard output on a terminal, where text colours become ANSI colours.
 std::string RunOnTerminal(const std::string& dir) {
     WriteTextFile(dir + "/keys.txt", "wait 2\ntype q\n");

@@ -56,3 +56,49 @@ test('real keys in the editor page give the native editor\'s screen and face fil
     await server.close();
   }
 });
+
+// The mouse and the help in the page: a click on the grid paints as the key script's click
+// does, a right click picks up a colour, a drag paints along its path, the wheel scrolls the
+// view; F1 shows the help over the picture and the next key only hides it.
+test('the editor page takes the mouse as the key script\'s mouse lines, and F1 shows the help', async () => {
+  const server = await h.serve(h.site);
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, server.url + 'index.html?program=mobedit');
+    await h.waitForProgram(page);
+    await page.waitForFunction(() => document.getElementById('screen').style.cursor === 'default');
+    const box = await (await page.$('#screen')).boundingBox();
+    const at = (x, y) => [box.x + (x + 0.5) * box.width / 320, box.y + (y + 0.5) * box.height / 200];
+    for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'ArrowRight', 'CapsLock']) await page.keyboard.press(key);
+    await page.mouse.click(...at(12, 12));
+    await page.mouse.click(...at(27, 7));
+    // Along one row of cells, so that every path the pointer reports paints the same cells.
+    await page.mouse.move(...at(3, 42));
+    await page.mouse.down();
+    await page.mouse.move(...at(60, 42), { steps: 5 });
+    await page.mouse.up();
+    await page.mouse.click(...at(12, 12), { button: 'right' });
+    await page.mouse.move(...at(90, 90));
+    await page.mouse.wheel({ deltaY: 100 });
+
+    const native = h.runNative('mobedit',
+      'caps on\nkey Down Down Right\ncaps off\nclick 12 12\nclick 27 7\n' +
+      'drag 3 42 60 42\nclick 12 12 right\nmouse 90 90\nwheel 1\ndump mouse.dump\nkey Esc\n');
+    const expected = h.dumpRgb(fs.readFileSync(path.join(native, 'mouse.dump')));
+    await h.waitForCanvas(page, expected);
+
+    await page.keyboard.press('F1');
+    await page.waitForFunction(() => window.facesFrames > 0);
+    const until = Date.now() + 30000;
+    while (h.differingPixels(await h.canvasRgb(page), expected) < 1000) {
+      assert.ok(Date.now() < until, 'the help never showed');
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    await page.keyboard.press('ArrowRight'); // hides the help, and the cursor stays
+    await h.waitForCanvas(page, expected);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

@@ -22,6 +22,7 @@ const FacesPage = (() => {
   let frames = 0;
   let lastPixels = new Uint8Array(64000);
   let lastDac = new Uint8Array(768);
+  let lastGraphics = false;
   let font = null;
   let imageData = null;
   let context = null;
@@ -69,6 +70,7 @@ const FacesPage = (() => {
 
   function present(pixels, dac, graphics) {
     if (!context) return;
+    lastGraphics = graphics;
     lastPixels.set(pixels);
     lastDac.set(dac);
     const words = new Uint32Array(imageData.data.buffer);
@@ -93,6 +95,46 @@ const FacesPage = (() => {
     window.facesPresentedAt = performance.now();
   }
 
+  // The screen with the help over it (0xAARRGGBB pixels, which the page does not keep: its
+  // screenshots and share link show the screen alone).
+  function presentOver(picture, pixels, dac) {
+    if (!context) return;
+    lastPixels.set(pixels);
+    lastDac.set(dac);
+    const words = new Uint32Array(imageData.data.buffer);
+    for (let i = 0; i < 64000; i++) {
+      const p = picture[i];
+      words[i] = (p & 0xff00ff00) | ((p >> 16) & 0xff) | ((p & 0xff) << 16);
+    }
+    context.putImageData(imageData, 0, 0);
+    window.facesFrames = ++frames;
+    window.facesPresentedAt = performance.now();
+  }
+
+  function showPointer(shown) {
+    $('screen').style.cursor = shown ? 'default' : 'none';
+  }
+
+  // The screen as the program has it, for screenshots: video memory in the DAC's colours.
+  function screenCanvas() {
+    const canvas = document.createElement('canvas');
+    canvas.width = 320;
+    canvas.height = 200;
+    const c = canvas.getContext('2d');
+    const image = c.createImageData(320, 200);
+    const words = new Uint32Array(image.data.buffer);
+    const graphics = lastGraphics;
+    for (let i = 0; i < 256; i++) {
+      const r = ((lastDac[3 * i] & 63) * 255 + 31) / 63 | 0;
+      const g = ((lastDac[3 * i + 1] & 63) * 255 + 31) / 63 | 0;
+      const b = ((lastDac[3 * i + 2] & 63) * 255 + 31) / 63 | 0;
+      palette32[i] = 0xff000000 | (b << 16) | (g << 8) | r;
+    }
+    for (let i = 0; i < 64000; i++) words[i] = graphics ? palette32[lastPixels[i]] : 0xff000000;
+    c.putImageData(image, 0, 0);
+    return canvas;
+  }
+
   // Whole-number scaling where it fits, 4:3 (each pixel 1.2 times as tall) or square.
   function fitCanvas() {
     const canvas = $('screen');
@@ -111,7 +153,7 @@ const FacesPage = (() => {
   }
 
   function screenshotBlob() {
-    return new Promise((resolve) => $('screen').toBlob(resolve, 'image/png'));
+    return new Promise((resolve) => screenCanvas().toBlob(resolve, 'image/png'));
   }
 
   // FIDELITY 63: F12 and the button download the canvas as the browser makes a PNG of it.
@@ -135,7 +177,49 @@ const FacesPage = (() => {
     }
   }
 
-  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4 };
+  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4, move: 5, down: 6, up: 7, wheel: 8, sideways: 9 };
+
+  // The pointer over the canvas in the screen's pixels, taken to the nearest edge outside it.
+  function queueMove(event) {
+    const box = $('screen').getBoundingClientRect();
+    const x = Math.min(319, Math.max(0, Math.floor((event.clientX - box.left) * 320 / box.width)));
+    const y = Math.min(199, Math.max(0, Math.floor((event.clientY - box.top) * 200 / box.height)));
+    queue(Kind.move, (x << 12) | y);
+  }
+
+  const pcButton = (event) => (event.button === 0 ? 0 : event.button === 2 ? 1 : -1);
+
+  function onPointerDown(event) {
+    const button = pcButton(event);
+    if (button < 0) return;
+    event.preventDefault();
+    $('screen').focus();
+    $('screen').setPointerCapture(event.pointerId); // a drag that leaves the canvas ends
+    queueMove(event);
+    queue(Kind.down, button);
+  }
+
+  function onPointerUp(event) {
+    const button = pcButton(event);
+    if (button < 0) return;
+    queueMove(event);
+    queue(Kind.up, button);
+  }
+
+  // Wheel steps: a notch of a mouse wheel is one step, whatever the browser's scroll distance;
+  // Shift with the wheel scrolls sideways.
+  let wheelRest = [0, 0];
+  function onWheel(event) {
+    event.preventDefault();
+    const unit = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
+    let down = event.deltaY / unit, right = event.deltaX / unit;
+    if (event.shiftKey) { right += down; down = 0; }
+    wheelRest = [wheelRest[0] + down, wheelRest[1] + right];
+    const steps = wheelRest.map((v) => Math.trunc(v));
+    wheelRest = wheelRest.map((v, i) => v - steps[i]);
+    if (steps[0]) queue(Kind.wheel, steps[0] + 32768);
+    if (steps[1]) queue(Kind.sideways, steps[1] + 32768);
+  }
 
   // The lock states. A lock key's own press toggles its lock (its own event's modifier state
   // is unreliable: some browsers show the old state there, headless ones never any); the
@@ -355,6 +439,11 @@ const FacesPage = (() => {
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
     canvas.addEventListener('blur', () => { leftAlt = false; }); // its key-up goes elsewhere
+    canvas.addEventListener('pointermove', queueMove);
+    canvas.addEventListener('pointerdown', onPointerDown);
+    canvas.addEventListener('pointerup', onPointerUp);
+    canvas.addEventListener('wheel', onWheel, { passive: false });
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.focus();
 
     await programLoaded;
@@ -449,7 +538,7 @@ const FacesPage = (() => {
   document.addEventListener('DOMContentLoaded', init);
 
   return {
-    nextEvent, putBackEvent, present, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
+    nextEvent, putBackEvent, present, presentOver, showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
     setUnsavedWork, setFont, printText,
     isRunning: () => running,
   };
