@@ -13,20 +13,10 @@ const FacesPage = (() => {
   let module = null;
   let running = false;
   let program = null;
-  let squarePixels = false;
-  let fixedScale = 0;
   const events = [];
   let wake = null; // resolves the host's WebWait when an event arrives
   let unsaved = false;
-  let firstFrame = null;
-  let frames = 0;
-  let lastPixels = new Uint8Array(64000);
-  let lastDac = new Uint8Array(768);
-  let lastGraphics = false;
   let font = null;
-  let imageData = null;
-  let context = null;
-  const palette32 = new Uint32Array(256);
 
   // ---- messages and text output --------------------------------------------------------
 
@@ -64,105 +54,6 @@ const FacesPage = (() => {
     }
     out.hidden = false;
     out.scrollTop = out.scrollHeight;
-  }
-
-  // ---- the canvas ----------------------------------------------------------------------
-
-  function present(pixels, dac, graphics) {
-    if (!context) return;
-    lastGraphics = graphics;
-    lastPixels.set(pixels);
-    lastDac.set(dac);
-    const words = new Uint32Array(imageData.data.buffer);
-    if (graphics) {
-      for (let i = 0; i < 256; i++) {
-        const r = ((dac[3 * i] & 63) * 255 + 31) / 63 | 0;
-        const g = ((dac[3 * i + 1] & 63) * 255 + 31) / 63 | 0;
-        const b = ((dac[3 * i + 2] & 63) * 255 + 31) / 63 | 0;
-        palette32[i] = 0xff000000 | (b << 16) | (g << 8) | r;
-      }
-      for (let i = 0; i < 64000; i++) words[i] = palette32[pixels[i]];
-      if (firstFrame === null) {
-        firstFrame = performance.now();
-        window.facesFirstFrame = firstFrame;
-        performance.mark('faces-first-frame');
-      }
-    } else {
-      words.fill(0xff000000);
-    }
-    context.putImageData(imageData, 0, 0);
-    window.facesFrames = ++frames;
-    window.facesPresentedAt = performance.now();
-  }
-
-  // The screen with the help over it (0xAARRGGBB pixels, which the page does not keep: its
-  // screenshots and share link show the screen alone).
-  function presentOver(picture, pixels, dac) {
-    if (!context) return;
-    lastPixels.set(pixels);
-    lastDac.set(dac);
-    const words = new Uint32Array(imageData.data.buffer);
-    for (let i = 0; i < 64000; i++) {
-      const p = picture[i];
-      words[i] = (p & 0xff00ff00) | ((p >> 16) & 0xff) | ((p & 0xff) << 16);
-    }
-    context.putImageData(imageData, 0, 0);
-    window.facesFrames = ++frames;
-    window.facesPresentedAt = performance.now();
-  }
-
-  function showPointer(shown) {
-    $('screen').style.cursor = shown ? 'default' : 'none';
-  }
-
-  // The screen as the program has it, for screenshots: video memory in the DAC's colours.
-  function screenCanvas() {
-    const canvas = document.createElement('canvas');
-    canvas.width = 320;
-    canvas.height = 200;
-    const c = canvas.getContext('2d');
-    const image = c.createImageData(320, 200);
-    const words = new Uint32Array(image.data.buffer);
-    const graphics = lastGraphics;
-    for (let i = 0; i < 256; i++) {
-      const r = ((lastDac[3 * i] & 63) * 255 + 31) / 63 | 0;
-      const g = ((lastDac[3 * i + 1] & 63) * 255 + 31) / 63 | 0;
-      const b = ((lastDac[3 * i + 2] & 63) * 255 + 31) / 63 | 0;
-      palette32[i] = 0xff000000 | (b << 16) | (g << 8) | r;
-    }
-    for (let i = 0; i < 64000; i++) words[i] = graphics ? palette32[lastPixels[i]] : 0xff000000;
-    c.putImageData(image, 0, 0);
-    return canvas;
-  }
-
-  // Whole-number scaling where it fits, 4:3 (each pixel 1.2 times as tall) or square.
-  function fitCanvas() {
-    const canvas = $('screen');
-    const full = document.fullscreenElement === $('stage');
-    const height = squarePixels ? 200 : 240;
-    const roomX = full ? window.innerWidth : Math.min(window.innerWidth - 32, 1280);
-    const roomY = full ? window.innerHeight : Math.max(window.innerHeight - 260, height);
-    let scale = fixedScale || Math.max(1, Math.floor(Math.min(roomX / 320, roomY / height)));
-    canvas.style.width = 320 * scale + 'px';
-    canvas.style.height = height * scale + 'px';
-  }
-
-  function toggleFullScreen() {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else $('stage').requestFullscreen().catch(() => {});
-  }
-
-  function screenshotBlob() {
-    return new Promise((resolve) => screenCanvas().toBlob(resolve, 'image/png'));
-  }
-
-  // FIDELITY 63: F12 and the button download the canvas as the browser makes a PNG of it.
-  let screenshotNumber = 0;
-  async function downloadScreenshot() {
-    const blob = await screenshotBlob();
-    if (!blob) return;
-    const name = program + '-' + String(++screenshotNumber).padStart(4, '0') + '.png';
-    FacesFiles.download(name, blob);
   }
 
   // ---- events for the host -------------------------------------------------------------
@@ -263,8 +154,8 @@ const FacesPage = (() => {
       case 'put': queue(Kind.key, (key.character << 8) | key.scanCode); break;
       case 'break': queue(Kind.break, 0); break;
       case 'toggleScroll': if (!event.repeat) queue(Kind.toggleScroll, 0); break;
-      case 'fullscreen': if (!event.repeat) toggleFullScreen(); break;
-      case 'screenshot': if (!event.repeat) downloadScreenshot(); break;
+      case 'fullscreen': if (!event.repeat) FacesScreen.toggleFullScreen(); break;
+      case 'screenshot': if (!event.repeat) FacesScreen.downloadScreenshot(program); break;
       default: break;
     }
   }
@@ -398,8 +289,8 @@ const FacesPage = (() => {
     examplesLoaded.catch(() => {});
     wasmLoaded.catch(() => {});
     programLoaded.catch(() => {});
-    squarePixels = optionValue(args, '--aspect') === 'square';
-    fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
+    const squarePixels = optionValue(args, '--aspect') === 'square';
+    const fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
 
     // A shared face in the fragment: read and checked before anything changes.
     let shared = null;
@@ -430,12 +321,7 @@ const FacesPage = (() => {
     }
 
     const canvas = $('screen');
-    context = canvas.getContext('2d', { alpha: false });
-    imageData = context.createImageData(320, 200);
-    present(new Uint8Array(64000), new Uint8Array(768), false);
-    fitCanvas();
-    window.addEventListener('resize', fitCanvas);
-    document.addEventListener('fullscreenchange', fitCanvas);
+    FacesScreen.open(canvas, $('stage'), squarePixels, fixedScale);
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
     canvas.addEventListener('blur', () => { leftAlt = false; }); // its key-up goes elsewhere
@@ -514,11 +400,11 @@ const FacesPage = (() => {
     // Ctrl-Break: the program ends as after Ctrl+Pause, and the editor's changed slots are
     // rescued into the folder.
     $('stop').addEventListener('click', () => { queue(Kind.break, 0); $('screen').focus(); });
-    $('screenshot').addEventListener('click', () => { downloadScreenshot(); $('screen').focus(); });
+    $('screenshot').addEventListener('click', () => { FacesScreen.downloadScreenshot(program); $('screen').focus(); });
     $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); $('screen').focus(); });
-    $('fullscreen').addEventListener('click', toggleFullScreen);
+    $('fullscreen').addEventListener('click', FacesScreen.toggleFullScreen);
     $('again').addEventListener('click', () => location.reload());
-    $('share').addEventListener('click', () => FacesShare.makeLink(lastPixels, lastDac, font));
+    $('share').addEventListener('click', () => FacesShare.makeLink(FacesScreen.lastPixels(), FacesScreen.lastDac(), font));
     start().catch((e) => message(String(e && e.message || e), true));
   }
 
@@ -538,7 +424,8 @@ const FacesPage = (() => {
   document.addEventListener('DOMContentLoaded', init);
 
   return {
-    nextEvent, putBackEvent, present, presentOver, showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
+    nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
+    showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
     setUnsavedWork, setFont, printText,
     isRunning: () => running,
   };
