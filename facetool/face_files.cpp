@@ -14,7 +14,6 @@ namespace {
 
 DosFile faceFile;
 
-
 long FileLength(const char* name) {
     std::error_code error;
     std::uintmax_t length = std::filesystem::file_size(name, error);

@@ -1,6 +1,7 @@
 // facetool: palettes and faces from and to the files people already have, contact sheets of a
 // face list, and a check of a face list as the show reads it. An ordinary command-line tool: it
 // starts no window and reads its own options.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "facetool/palette_command.h"
 #include "facetool/report.h"
 #include "facetool/sheet.h"
+#include "platform/safe_write.h"
 #include "platform/version.h"
 
 namespace {
@@ -181,12 +183,7 @@ int ParseArguments(int argc, char** argv) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    int parsed = ParseArguments(argc, argv);
-    if (parsed < 0) return kExitOk;
-    if (parsed > 0) return parsed;
+int Run() {
     switch (command) {
     case kPalette:
         return RunPaletteCommand(&options);
@@ -206,4 +203,24 @@ int main(int argc, char** argv) {
         break;
     }
     return kExitUsage;
+}
+
+// Standard output is an output too: text that could not be written whole (a full disk, a
+// closed pipe) is a failure, not a success.
+int CheckStandardOutput(int code) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+    int error = errno;
+    ReportError(nullptr, "standard output could not be written whole: %s",
+                std::strerror(error ? error : EIO));
+    return code == kExitOk ? kExitFailed : code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    SafeWriteRemoveTemporariesOnSignals();
+    int parsed = ParseArguments(argc, argv);
+    if (parsed < 0) return CheckStandardOutput(kExitOk);
+    if (parsed > 0) return parsed;
+    return CheckStandardOutput(Run());
 }

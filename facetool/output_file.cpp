@@ -1,80 +1,114 @@
-// Output file: written to a temporary file, renamed over the target when complete.
+// Output file: facetool's outputs through the platform's safe write.
 #include "facetool/output_file.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "facetool/report.h"
 
+namespace {
+
+bool Flush(OutputFile* out) {
+    if (out->pending > 0 && !out->failed) {
+        int error = SafeWriteAll(&out->write, out->buffer, out->pending);
+        if (error != 0) {
+            out->failed = true;
+            out->error = error;
+        }
+    }
+    out->pending = 0;
+    return !out->failed;
+}
+
+} // namespace
+
 bool OutputBegin(OutputFile* out, const char* name, bool force) {
-    out->file = nullptr;
+    out->open = false;
     out->failed = false;
+    out->error = 0;
+    out->pending = 0;
     if (std::strlen(name) >= sizeof(out->name)) {
         ReportError(nullptr, "output file name too long");
         return false;
     }
     std::snprintf(out->name, sizeof(out->name), "%s", name);
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (std::filesystem::exists(status)) {
-        if (std::filesystem::is_directory(status)) {
-            ReportError(name, "is a folder, not a file");
-            return false;
-        }
-        if (!force) {
-            ReportError(name, "already exists (use --force to replace it)");
-            return false;
-        }
-    }
-    std::filesystem::path absolute = std::filesystem::absolute(name, error);
-    if (error || absolute.native().size() >= sizeof(out->path)) {
-        ReportError(name, "cannot be written: %s",
-                    error ? error.message().c_str() : "name too long");
+    struct stat info;
+    if (stat(name, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ReportError(name, "is a folder, not a file");
         return false;
     }
-    std::snprintf(out->path, sizeof(out->path), "%s", absolute.c_str());
-    std::snprintf(out->temporaryName, sizeof(out->temporaryName), "%s.facetool-new", out->path);
-    out->file = std::fopen(out->temporaryName, "wb");
-    if (!out->file) {
-        ReportError(name, "cannot be written: %s", std::strerror(errno));
+    int error =
+        SafeWriteBegin(&out->write, name, force ? SafeWriteHow::Replace : SafeWriteHow::CreateNew);
+    if (error == EEXIST) {
+        ReportError(name, "already exists (use --force to replace it)");
         return false;
     }
+    if (error == EISDIR) {
+        ReportError(name, "is a folder, not a file");
+        return false;
+    }
+    if (error != 0) {
+        ReportError(name, "cannot be written: %s", std::strerror(error));
+        return false;
+    }
+    out->open = true;
     return true;
 }
 
 bool OutputWrite(OutputFile* out, const void* bytes, size_t count) {
-    if (count > 0 && std::fwrite(bytes, 1, count, out->file) != count) out->failed = true;
+    const uint8_t* next = static_cast<const uint8_t*>(bytes);
+    while (count > 0 && !out->failed) {
+        if (out->pending == sizeof(out->buffer)) Flush(out);
+        size_t room = sizeof(out->buffer) - out->pending;
+        size_t part = count < room ? count : room;
+        std::memcpy(out->buffer + out->pending, next, part);
+        out->pending += part;
+        next += part;
+        count -= part;
+    }
     return !out->failed;
 }
 
 bool OutputPrint(OutputFile* out, const char* format, ...) {
+    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    if (std::vfprintf(out->file, format, arguments) < 0) out->failed = true;
+    int length = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    return !out->failed;
+    if (length < 0 || size_t(length) >= sizeof text) {
+        out->failed = true;
+        out->error = EOVERFLOW;
+        return false;
+    }
+    return OutputWrite(out, text, size_t(length));
 }
 
 bool OutputFinish(OutputFile* out) {
-    bool closed = std::fclose(out->file) == 0;
-    out->file = nullptr;
-    if (out->failed || !closed) {
-        ReportError(out->name, "could not be written whole (disk full?)");
-        std::remove(out->temporaryName);
+    Flush(out);
+    out->open = false;
+    if (out->failed) {
+        SafeWriteAbandon(&out->write);
+        ReportError(out->name, "could not be written whole: %s", std::strerror(out->error));
         return false;
     }
-    if (std::rename(out->temporaryName, out->path) != 0) {
-        ReportError(out->name, "cannot be replaced: %s", std::strerror(errno));
-        std::remove(out->temporaryName);
+    int error = SafeWriteFinish(&out->write);
+    if (error == EEXIST) {
+        ReportError(out->name, "appeared while it was written; left as it is (use --force to "
+                               "replace it)");
+        return false;
+    }
+    if (error != 0) {
+        ReportError(out->name, "could not be written whole: %s", std::strerror(error));
         return false;
     }
     return true;
 }
 
 void OutputAbandon(OutputFile* out) {
-    if (out->file) std::fclose(out->file);
-    out->file = nullptr;
-    std::remove(out->temporaryName);
+    if (out->open) SafeWriteAbandon(&out->write);
+    out->open = false;
 }

@@ -82,10 +82,16 @@ bool ReadWith(png_structp png, png_infop info, FILE* file, int maxSide, PngPictu
     return true;
 }
 
+// libpng's output: the bytes go to the output file, whose failure Finish reports.
+void WriteToOutput(png_structp png, png_bytep bytes, png_size_t count) {
+    OutputWrite(static_cast<OutputFile*>(png_get_io_ptr(png)), bytes, count);
+}
+void FlushNothing(png_structp) {}
+
 bool WriteWith(png_structp png, png_infop info, OutputFile* out, int width, int height, int scale,
                const uint8_t* pixels, const png_color* palette, bool transparentZero, bool rgb) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, out->file);
+    png_set_write_fn(png, out, WriteToOutput, FlushNothing);
     png_set_IHDR(png, info, uint32_t(width * scale), uint32_t(height * scale), 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -116,7 +116,7 @@ uint16_t CreateError(int error) {
     case ENAMETOOLONG:
     case ELOOP:
         return DosPathNotFound;
-    case ENOSPC: // no room for the bytes, or no inode left for the file
+    case ENOSPC: // FIDELITY 39: no room for the bytes, or no inode left for the file: 101
     case EDQUOT:
     case EFBIG:
         return DosDiskWriteError;
@@ -164,12 +164,17 @@ uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
     int slot = 0;
     while (slot < kMaxCreated && WriterUsed[slot]) ++slot;
     if (slot == kMaxCreated) return DosTooManyOpenFiles;
+    // Taken before the create, which may wait (a FIFO): a Ctrl-Break meanwhile ends the program
+    // through the rescue, whose own creates must find another slot.
+    WriterUsed[slot] = true;
     WakeupsOn();
     int error;
     while ((error = SafeWriteBegin(&Writers[slot], file->name, how)) == EINTR) Interrupted();
     WakeupsOff();
-    if (error != 0) return CreateError(error);
-    WriterUsed[slot] = true;
+    if (error != 0) {
+        WriterUsed[slot] = false;
+        return CreateError(error);
+    }
     file->writer = slot;
     file->handle = Writers[slot].handle;
     return DosOk;

@@ -66,7 +66,8 @@ struct TextFile {
 // Create a file that must not exist: like FileCreate, but FileClose puts it in place with a step
 // that never replaces anything, and gives 80 (DosFileExists) when the name exists by then (as a
 // link too, dangling or not), leaving nothing behind; the create itself gives 80 when the name
-// exists already. Called by the editor's rescue of its slots.
+// exists already. Called by WriteNewFile, the rescue's write of each changed slot, which
+// must never replace a file.
 [[nodiscard]] uint16_t FileCreateNew(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the

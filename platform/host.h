@@ -26,7 +26,8 @@ struct PlatformOptions {
     bool squarePixels;      // --aspect square
     bool stats;             // --stats: frames, seconds and frames per second on exit, to stderr
     const char* recordPath; // --record FILE.gif
-    uint32_t heapLimit;     // --heap-limit BYTES, 0 for none
+    const char* screenshotsPath; // --screenshots DIR: F12's folder, nullptr for the default
+    uint32_t heapLimit;          // --heap-limit BYTES, 0 for none
     const char* programName;
 };
 extern PlatformOptions Options;
@@ -72,6 +73,9 @@ void HostStop();
 bool HostWriteScreenshot(const char* path);
 
 // ---- What a host may call in the model ----------------------------------------------------
+// An output of the host (the recording) could not be written: a program that then ends with
+// exit code 0 ends with 1 instead (runtime.cpp).
+void HostOutputFailed();
 // A key typed: false when the 15-key buffer is full and the key is dropped (keyboard.cpp).
 bool KeyboardPut(uint8_t character, uint8_t scanCode);
 // The lock states, as the keyboard has them now (keyboard.cpp).

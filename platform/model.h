@@ -34,7 +34,7 @@ void ConsoleDrawReport(const char* text);
 void ConsoleFinish();
 // The one end of a Ctrl-Break: when one is pending, the keyboard buffer is emptied, "^C" and a
 // line end are written and the program ends with exit code 255. Called by the console's key
-// reads and writes, and by the file calls that a wait on a FIFO broke.
+// reads and writes, and by Interrupted when a file call that waits on a FIFO was broken.
 void ConsoleCheckBreak();
 
 // The rescue (rescue.cpp): writes every file the program handed over (once; a second call does

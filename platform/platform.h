@@ -3,7 +3,7 @@
 // option is ignored here too.
 //
 // Options: --headless, --script FILE, --seed N, --speed pc|max, --scale N, --aspect 4:3|square,
-// --stats, --record FILE.gif, --heap-limit BYTES, --help, --version.
+// --stats, --record FILE.gif, --screenshots DIR, --heap-limit BYTES, --help, --version.
 #pragma once
 
 // Called first thing by each program's main, with the program's name for --version, messages

@@ -18,6 +18,7 @@ namespace {
 uint32_t RandSeed;
 uint16_t DrawsSinceTurn;
 bool ExitTrap;
+bool OutputFailed;
 
 } // namespace
 
@@ -49,8 +50,16 @@ void Halt(uint8_t code) {
     std::fflush(stderr);
     FilesAbandonCreated();
     HostStopAll();
+    // FIDELITY 37: an output that could not be written whole (a recording on a full disk) is
+    // a failure: the normal end's 0 becomes 1, the platform's code for its own problems.
+    if (OutputFailed && code == 0) code = 1;
+    OutputFailed = false;
     if (ExitTrap) throw ProgramEnded{code};
     std::exit(code);
+}
+
+void HostOutputFailed() {
+    OutputFailed = true;
 }
 
 void SetExitTrap(bool on) {

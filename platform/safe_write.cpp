@@ -58,7 +58,7 @@ void Unregister(int* entry) {
 // ".LEAF.XXXXXX" with six unpredictable letters, cut to fit a file name.
 void TemporaryName(char name[256], const char* leaf) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    uint8_t random[6];
+    uint8_t random[6] = {};
     if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
         uint64_t mixed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(random[0]);
         for (uint8_t& byte : random) byte = uint8_t(mixed >>= 7);

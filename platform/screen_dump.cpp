@@ -1,23 +1,27 @@
 // Screen dumps: the 64,000 frame-buffer bytes followed by the 768 DAC bytes, for tests and bug
-// reports.
+// reports, written through the safe write.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/model.h"
+#include "platform/safe_write.h"
 #include "platform/video.h"
 
 bool WriteScreenDump(const char* path) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write the screen dump: %s\n", path, std::strerror(errno));
-        return false;
-    }
     uint8_t dac[768];
     BiosReadDac(dac);
-    bool good = std::fwrite(VideoMemory, 1, kScreenBytes, out) == size_t(kScreenBytes) &&
-                std::fwrite(dac, 1, sizeof dac, out) == sizeof dac;
-    good = std::fclose(out) == 0 && good;
-    if (!good) std::fprintf(stderr, "%s: cannot write the screen dump\n", path);
-    return good;
+    SafeWrite write;
+    int error = SafeWriteBegin(&write, path, SafeWriteHow::Replace);
+    if (error == 0) {
+        error = SafeWriteAll(&write, VideoMemory, kScreenBytes);
+        if (error == 0) error = SafeWriteAll(&write, dac, sizeof dac);
+        if (error != 0)
+            SafeWriteAbandon(&write);
+        else
+            error = SafeWriteFinish(&write);
+    }
+    if (error != 0)
+        std::fprintf(stderr, "%s: cannot write the screen dump: %s\n", path, std::strerror(error));
+    return error == 0;
 }

@@ -12,8 +12,8 @@
 #include "platform/model.h"
 #include "platform/rescue.h"
 #include "platform/runtime.h"
-#include "platform/version.h"
 #include "platform/testing.h"
+#include "platform/version.h"
 #include "platform/video.h"
 
 PlatformOptions Options;
@@ -21,9 +21,9 @@ PlatformOptions Options;
 namespace {
 
 // The platform's options, for the warning about an argument that is almost one of them.
-constexpr const char* kOptionNames[] = {"--headless",   "--script", "--seed",   "--speed",
-                                        "--scale",      "--aspect", "--stats",  "--record",
-                                        "--heap-limit", "--help",   "--version"};
+constexpr const char* kOptionNames[] = {"--headless",    "--script",     "--seed",  "--speed",
+                                        "--scale",       "--aspect",     "--stats", "--record",
+                                        "--screenshots", "--heap-limit", "--help",  "--version"};
 
 // The edit distance of a and b (insertions, deletions, changes and swaps of two neighbours),
 // for names of up to 31 characters.
@@ -124,6 +124,8 @@ void PlatformStartup(int argc, char** argv, const char* programName, const char*
             Options.stats = true;
         } else if (!std::strcmp(name, "--script")) {
             Options.scriptPath = OptionValue(argc, argv, &i, value, name, programName);
+        } else if (!std::strcmp(name, "--screenshots")) {
+            Options.screenshotsPath = OptionValue(argc, argv, &i, value, name, programName);
         } else if (!std::strcmp(name, "--record")) {
             Options.recordPath = OptionValue(argc, argv, &i, value, name, programName);
         } else if (!std::strcmp(name, "--seed")) {

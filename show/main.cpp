@@ -27,6 +27,8 @@ const char kHelp[] =
     "  --aspect 4:3|square show pixels as a 4:3 monitor did (the default) or square\n"
     "  --stats             on exit, frames, seconds and frames per second on standard error\n"
     "  --record FILE.gif   record the window as an animated GIF\n"
+    "  --screenshots DIR   F12 saves screenshots in DIR (default: the pictures folder,\n"
+    "                      xdg-user-dir PICTURES, else ~/Pictures, else the current one)\n"
     "  --heap-limit BYTES  let the heap give at most BYTES in all\n"
     "  --help, --version   this text, the version\n"
     "\n"

@@ -20,5 +20,5 @@ void HeadlessHostTurn(HostTurn why) {
 void HeadlessHostStop() {}
 
 bool HeadlessHostWriteScreenshot(const char* path) {
-    return WriteScreenshotPng(path);
+    return WriteScreenshotPng(path, SafeWriteHow::Replace) == 0;
 }

@@ -5,26 +5,50 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/host.h"
 #include "platform/video.h"
 
-bool WriteScreenshotPng(const char* path) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write the screenshot: %s\n", path, std::strerror(errno));
-        return false;
+namespace {
+
+// The PNG as libpng writes it; a 320 x 200 screen takes well under 100 KB.
+struct PngBytes {
+    uint8_t* bytes;
+    size_t length;
+    size_t capacity;
+    bool failed;
+};
+
+void AddBytes(png_structp png, png_bytep bytes, png_size_t count) {
+    PngBytes* out = static_cast<PngBytes*>(png_get_io_ptr(png));
+    if (out->failed) return;
+    if (out->length + count > out->capacity) {
+        size_t capacity = out->capacity ? out->capacity * 2 : 65536;
+        while (capacity < out->length + count) capacity *= 2;
+        uint8_t* grown = static_cast<uint8_t*>(std::realloc(out->bytes, capacity));
+        if (!grown) {
+            out->failed = true;
+            return;
+        }
+        out->bytes = grown;
+        out->capacity = capacity;
     }
+    std::memcpy(out->bytes + out->length, bytes, count);
+    out->length += count;
+}
+
+void FlushNothing(png_structp) {}
+
+bool EncodeScreen(PngBytes* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(out);
-        std::fprintf(stderr, "%s: cannot write the screenshot\n", path);
         return false;
     }
-    png_init_io(png, out);
+    png_set_write_fn(png, out, AddBytes, FlushNothing);
     png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     uint8_t rgb[768];
@@ -39,9 +63,25 @@ bool WriteScreenshotPng(const char* path) {
     for (int y = 0; y < kScreenHeight; ++y) png_write_row(png, VideoMemory + y * kScreenWidth);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(out) != 0) {
-        std::fprintf(stderr, "%s: cannot write the screenshot\n", path);
-        return false;
+    return !out->failed;
+}
+
+} // namespace
+
+int WriteScreenshotPng(const char* path, SafeWriteHow how) {
+    PngBytes png = {};
+    int error = EncodeScreen(&png) ? 0 : ENOMEM;
+    SafeWrite write;
+    if (error == 0) error = SafeWriteBegin(&write, path, how);
+    if (error == 0) {
+        error = SafeWriteAll(&write, png.bytes, png.length);
+        if (error != 0)
+            SafeWriteAbandon(&write);
+        else
+            error = SafeWriteFinish(&write);
     }
-    return true;
+    std::free(png.bytes);
+    if (error != 0 && !(error == EEXIST && how == SafeWriteHow::CreateNew))
+        std::fprintf(stderr, "%s: cannot write the screenshot: %s\n", path, std::strerror(error));
+    return error;
 }

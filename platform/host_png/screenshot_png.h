@@ -1,9 +1,13 @@
 // PNG screenshots of the screen, shared by the window and headless hosts: the frame buffer as an
 // 8-bit indexed PNG with all 256 DAC entries in index order (in 8-bit colour) and a pHYs chunk
-// for the 4:3 aspect of the PC's monitor.
+// for the 4:3 aspect of the PC's monitor. The file is made in memory and written through the
+// platform's safe write (platform/safe_write.h).
 #pragma once
 
-// False (with a line on stderr) when the file cannot be written. Called by
-// WindowHostWriteScreenshot and HeadlessHostWriteScreenshot (the key script's "screenshot") and
-// by the window host for F12.
-bool WriteScreenshotPng(const char* path);
+#include "platform/safe_write.h"
+
+// 0 when written; EEXIST (with no message) when how is CreateNew and the name is taken; else the
+// errno of the failure, with a line on stderr. Called by WindowHostWriteScreenshot and
+// HeadlessHostWriteScreenshot for the key script's "screenshot" (Replace), and by
+// SaveWindowScreenshot for F12 (CreateNew).
+int WriteScreenshotPng(const char* path, SafeWriteHow how);

@@ -21,6 +21,7 @@
 #include "platform/host_window/window_keys.h"
 #include "platform/host_window/window_mouse.h"
 #include "platform/host_window/window_record.h"
+#include "platform/host_window/window_screenshot.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -49,7 +50,6 @@ uint8_t LastScanCode; // the physical key of the text that follows
 bool LocksKnown;
 bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
 char Title[96];
-int NextScreenshot = 1;
 char Help[2200]; // the program's help and the window's own keys, while it is shown
 
 // The window's own keys, below the program's help.
@@ -130,26 +130,6 @@ void PutKey(uint8_t character, uint8_t scanCode) {
     KeyboardPut(character, scanCode); // a full buffer drops the key, as the PC's did
 }
 
-void SaveScreenshot() {
-    const char* name = Options.programName ? Options.programName : "screen";
-    char path[256];
-    for (; NextScreenshot <= 9999; ++NextScreenshot) {
-        std::snprintf(path, sizeof path, "%s-%04d.png", name, NextScreenshot);
-        if (access(path, F_OK) != 0) break;
-    }
-    if (NextScreenshot > 9999) {
-        std::fprintf(stderr, "screenshot not saved: %s-0001.png to -9999.png all exist\n", name);
-        return;
-    }
-    ++NextScreenshot;
-    if (!WriteScreenshotPng(path)) return;
-    char folder[4096];
-    if (getcwd(folder, sizeof folder))
-        std::fprintf(stderr, "screenshot saved: %s/%s\n", folder, path);
-    else
-        std::fprintf(stderr, "screenshot saved: %s\n", path);
-}
-
 bool ModifierOrLock(SDL_Scancode scancode) {
     return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
            scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_SCROLLLOCK ||
@@ -200,7 +180,7 @@ void HandleKeyPress(const SDL_KeyboardEvent& key) {
         if (!key.repeat) DisplayToggleFullScreen();
         break;
     case WindowKeyAction::Screenshot:
-        if (!key.repeat) SaveScreenshot();
+        if (!key.repeat) SaveWindowScreenshot();
         break;
     case WindowKeyAction::ToggleScrollLock:
         if (!key.repeat) ToggleScrollLock();
@@ -358,10 +338,10 @@ void WindowHostStop() {
     Open = false;
     PumpEvents();
     Present(true);
-    if (Recording()) RecordStop(Now() / 1000000);
+    if (Recording() && !RecordStop(Now() / 1000000)) HostOutputFailed();
     DisplayClose();
 }
 
 bool WindowHostWriteScreenshot(const char* path) {
-    return WriteScreenshotPng(path);
+    return WriteScreenshotPng(path, SafeWriteHow::Replace) == 0;
 }

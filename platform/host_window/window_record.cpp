@@ -3,13 +3,11 @@
 
 #include <gif_lib.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/safe_write.h"
 #include "platform/video.h"
 
 namespace {
@@ -19,6 +17,8 @@ namespace {
 constexpr uint64_t kShortestFrame = 2; // hundredths of a second
 
 GifFileType* Gif;
+SafeWrite Output; // the GIF goes to a temporary file, in place only when it is complete
+int OutputError;  // the first failed write's errno
 const char* GifPath;
 bool FourByThree;
 bool HeaderWritten;
@@ -36,6 +36,12 @@ uint64_t PendingStart; // hundredths of a second since the first frame
 
 uint64_t OriginMs;
 bool HaveOrigin;
+
+int PutBytes(GifFileType*, const GifByteType* bytes, int count) {
+    if (OutputError != 0) return 0;
+    OutputError = SafeWriteAll(&Output, bytes, size_t(count));
+    return OutputError == 0 ? count : 0;
+}
 
 void Check(int result) {
     if (result == GIF_ERROR) WriteFailed = true;
@@ -146,16 +152,16 @@ uint64_t Hundredths(uint64_t ms) {
 } // namespace
 
 bool RecordStart(const char* path, bool fourByThree) {
-    // Opened here rather than by giflib, which would make the file readable by its owner only.
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) {
-        std::fprintf(stderr, "%s: cannot create the recording: %s\n", path, std::strerror(errno));
+    int failed = SafeWriteBegin(&Output, path, SafeWriteHow::Replace);
+    if (failed != 0) {
+        std::fprintf(stderr, "%s: cannot create the recording: %s\n", path, std::strerror(failed));
         return false;
     }
+    OutputError = 0;
     int error = 0;
-    Gif = EGifOpenFileHandle(fd, &error);
+    Gif = EGifOpen(nullptr, PutBytes, &error);
     if (!Gif) {
-        close(fd);
+        SafeWriteAbandon(&Output);
         std::fprintf(stderr, "%s: cannot create the recording: %s\n", path, GifErrorString(error));
         return false;
     }
@@ -211,7 +217,18 @@ bool RecordStop(uint64_t ms) {
     int error = 0;
     if (EGifCloseFile(Gif, &error) == GIF_ERROR) WriteFailed = true;
     Gif = nullptr;
-    if (WriteFailed)
-        std::fprintf(stderr, "%s: the recording could not be written whole\n", GifPath);
-    return !WriteFailed;
+    if (WriteFailed || OutputError != 0) {
+        // A GIF without its end is no picture: the partial file is dropped, the old one kept.
+        SafeWriteAbandon(&Output);
+        std::fprintf(stderr, "%s: the recording could not be written whole (%s); nothing kept\n",
+                     GifPath, std::strerror(OutputError ? OutputError : EIO));
+        return false;
+    }
+    int finished = SafeWriteFinish(&Output);
+    if (finished != 0) {
+        std::fprintf(stderr, "%s: the recording could not be written whole (%s); nothing kept\n",
+                     GifPath, std::strerror(finished));
+        return false;
+    }
+    return true;
 }

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-// Opens the file; false with a line on stderr when it cannot be created. Called by
+// Opens the file, through the safe write (platform/safe_write.h): the GIF takes its name only
+// once it is complete; false with a line on stderr when it cannot be created. Called by
 // WindowHostStart, before the first frame. fourByThree sets the GIF's pixel aspect byte.
 bool RecordStart(const char* path, bool fourByThree);
 
@@ -20,8 +21,9 @@ bool RecordStart(const char* path, bool fourByThree);
 // whenever it presents a picture that differs from the last one.
 void RecordFrame(uint64_t ms, const uint8_t pixels[64000], const uint8_t rgb[768]);
 
-// Writes the last frame, shown until time ms, and closes the file; false (with a line on
-// stderr) when the file could not be written whole. Called by WindowHostStop.
+// Writes the last frame, shown until time ms, and puts the file in place; false (with a line on
+// stderr) when it could not be written whole, and then nothing is left of it (a file it was to
+// replace stays as it was). Called by WindowHostStop.
 bool RecordStop(uint64_t ms);
 
 // Whether a recording is open. Called by the window host.

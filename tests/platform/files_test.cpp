@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -116,10 +117,12 @@ TEST_F(Files, CreateThroughALinkOrOntoADevice) {
     EXPECT_TRUE(S_ISLNK(info.st_mode)); // the link stays a link
     EXPECT_EQ(ReadFileBytes(Path("real")).size(), 5u);
 
-    ASSERT_EQ(FileCreate(&file, "/dev/null"), 0);
+    // A device node like /dev/null, made in the test's own folder.
+    ASSERT_EQ(mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(FileCreate(&file, Path("null").c_str()), 0);
     EXPECT_EQ(FileWrite(&file, "x", 1), 0);
     EXPECT_EQ(FileClose(&file), 0);
-    ASSERT_EQ(stat("/dev/null", &info), 0);
+    ASSERT_EQ(stat(Path("null").c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 

@@ -90,10 +90,11 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndStaysOutOfTheProgram) {
 
 TEST_F(WindowTest, WindowKeysStayOutOfTheProgram) {
     std::string dir = MakeTempDir("demo-keys");
-    Start(PLATFORM_DEMO_PATH, {"--scale", "2", "--aspect", "square"}, dir, "platform_demo");
+    Start(PLATFORM_DEMO_PATH, {"--scale", "2", "--aspect", "square", "--screenshots", dir}, dir,
+          "platform_demo");
     EXPECT_EQ(WindowName(window.id), "platform_demo");
 
-    // F12 saves a numbered screenshot in the current folder.
+    // F12 saves a numbered screenshot in the screenshots folder.
     Xdotool({"key", "F12"});
     Xdotool({"key", "F12"});
     EXPECT_TRUE(WaitUntil([&] { return FileExists(dir + "/platform_demo-0002.png"); }, 5000));

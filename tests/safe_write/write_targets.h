@@ -1,0 +1,68 @@
+// What the writers' tests share: the kinds of target a writer may be pointed at (each built in a
+// folder of its own, on a small tmpfs where the row needs one), a snapshot of a folder to compare
+// before and after, and programs started in the background.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+enum class Target {
+    Missing,        // nothing has the name
+    Regular,        // a file with old bytes
+    Link,           // a link to "real", a file with old bytes
+    Dangling,       // a link to "real", which does not exist
+    NullDevice,     // a device node like /dev/null, made with mknod
+    FullDevice,     // a device node like /dev/full
+    Fifo,           // a FIFO, read by the test while the writer runs
+    Folder,         // a folder
+    Planted,        // a file with old bytes, and links planted at temporary-looking names
+    FullDisk,       // a file with old bytes on a tmpfs with no free block
+    NoInodes,       // a file with old bytes on a tmpfs with no free inode
+    ReadOnlyFolder, // a file with old bytes on a tmpfs mounted read-only
+};
+
+struct TargetRow {
+    Target kind;
+    const char* what;
+    bool written; // whether a writer succeeds on it
+};
+extern const TargetRow kTargetRows[12];
+
+// A folder holding the target leaf of the given kind; Unmount undoes a tmpfs.
+struct TargetFolder {
+    std::string dir;
+    std::string leaf;
+    bool mounted;
+    pid_t reader;        // Fifo: the process reading the FIFO into dir + ".read"
+    std::string fifoOut; // what the reader wrote
+};
+TargetFolder MakeTarget(Target kind, const std::string& leaf);
+// Ends the FIFO's reader (after the writer ran) and gives what it read.
+std::string FinishReader(TargetFolder* folder);
+void Unmount(TargetFolder* folder);
+
+// Each name of a folder (not recursive) with its kind and contents: "file:BYTES", "link:TEXT",
+// "fifo", "char:MAJOR,MINOR", "folder", with the owner, group and mode of files.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const std::string& dir);
+std::string FileEntry(const std::vector<uint8_t>& bytes, mode_t mode = 0644);
+
+// The snapshot a writer should leave: before, with the new bytes where the kind says they go.
+Snapshot Expected(Target kind, const TargetFolder& folder, const Snapshot& before,
+                  const std::vector<uint8_t>& fresh);
+
+// Mounts a tmpfs with the given options on dir (as root), or fails the test.
+bool MountTmpfs(const std::string& dir, const std::string& options);
+
+// A program started with its standard output and error in files; WaitForExit gives its exit
+// code, or 128 + the signal that ended it.
+pid_t StartProgram(const std::string& exe, const std::vector<std::string>& args,
+                   const std::string& workDir, const std::string& outPath);
+int WaitForExit(pid_t pid);
+// Waits until the process sleeps in a kernel function whose name holds one of those given (its
+// /proc wchan); false
+// if it ended first.
+bool WaitUntilBlockedIn(pid_t pid, const std::vector<std::string>& functions);
