@@ -34,16 +34,25 @@ void PutBig(uint8_t* at, uint32_t value) {
     at[3] = uint8_t(value);
 }
 
+// The PNG as it is made, then written whole through the safe write.
+uint8_t Png[8 + 25 + 780 + 21 + 12 + 2 + 200 * (5 + 321) + 4 + 12];
+uint32_t PngLength;
+
+void Put(const void* bytes, uint32_t count) {
+    std::memcpy(Png + PngLength, bytes, count);
+    PngLength += count;
+}
+
 // One chunk: length, type, data, CRC of type and data.
-bool Chunk(std::FILE* out, const char type[4], const uint8_t* data, uint32_t length) {
+void Chunk(const char type[4], const uint8_t* data, uint32_t length) {
     uint8_t head[8];
     PutBig(head, length);
     std::memcpy(head + 4, type, 4);
     uint8_t tail[4];
     PutBig(tail, Crc(Crc(0, head + 4, 4), data, length));
-    return std::fwrite(head, 1, 8, out) == 8 &&
-           (length == 0 || std::fwrite(data, 1, length, out) == length) &&
-           std::fwrite(tail, 1, 4, out) == 4;
+    Put(head, 8);
+    if (length) Put(data, length);
+    Put(tail, 4);
 }
 
 // The image data: each row a filter byte 0 and its 320 pixels, as a zlib stream of stored
@@ -79,12 +88,7 @@ uint32_t FillData() {
 
 } // namespace
 
-bool WriteScreenshotPng(const char* path) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write the screenshot: %s\n", path, std::strerror(errno));
-        return false;
-    }
+int WriteScreenshotPng(const char* path, SafeWriteHow how) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     uint8_t header[13] = {};
     PutBig(header, kScreenWidth);
@@ -99,10 +103,23 @@ bool WriteScreenshotPng(const char* path) {
     PutBig(aspect, 6);
     PutBig(aspect + 4, 5);
     uint32_t dataBytes = FillData();
-    bool good = std::fwrite(kSignature, 1, 8, out) == 8 && Chunk(out, "IHDR", header, 13) &&
-                Chunk(out, "PLTE", colours, 768) && Chunk(out, "pHYs", aspect, 9) &&
-                Chunk(out, "IDAT", Data, dataBytes) && Chunk(out, "IEND", nullptr, 0);
-    good = std::fclose(out) == 0 && good;
-    if (!good) std::fprintf(stderr, "%s: cannot write the screenshot\n", path);
-    return good;
+    PngLength = 0;
+    Put(kSignature, 8);
+    Chunk("IHDR", header, 13);
+    Chunk("PLTE", colours, 768);
+    Chunk("pHYs", aspect, 9);
+    Chunk("IDAT", Data, dataBytes);
+    Chunk("IEND", nullptr, 0);
+    SafeWrite write;
+    int error = SafeWriteBegin(&write, path, how);
+    if (error == 0) {
+        error = SafeWriteAll(&write, Png, PngLength);
+        if (error != 0)
+            SafeWriteAbandon(&write);
+        else
+            error = SafeWriteFinish(&write);
+    }
+    if (error != 0 && !(error == EEXIST && how == SafeWriteHow::CreateNew))
+        std::fprintf(stderr, "%s: cannot write the screenshot: %s\n", path, std::strerror(error));
+    return error;
 }

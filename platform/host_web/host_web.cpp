@@ -368,5 +368,5 @@ void HostStop() {
 
 // The key script's "screenshot": the same indexed PNG as the other hosts write.
 bool HostWriteScreenshot(const char* path) {
-    return WriteScreenshotPng(path);
+    return WriteScreenshotPng(path, SafeWriteHow::Replace) == 0;
 }
