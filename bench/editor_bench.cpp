@@ -13,8 +13,7 @@
 namespace {
 
 void StartEditorWithPattern() {
-    HeapReleaseAllForTest();
-    PlatformStartHeadlessForTest(1);
+    ResetPcForTest(1);
     SetExitTrap(true);
     FaceGraphicsStartup();
     EditorStartup();

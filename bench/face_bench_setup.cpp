@@ -25,9 +25,7 @@ FaceImage solid = {255, 255, solidPixels};
 } // namespace
 
 void StartBenchPc() {
-    ReleaseNativeCode();
-    HeapReleaseAllForTest();
-    PlatformStartHeadlessForTest(1);
+    ResetPcForTest(1);
     SetExitTrap(true);
     SetNativeCodeEnabled(true);
     FaceGraphicsStartup();

@@ -103,8 +103,7 @@ int main(int argc, char** argv) {
                 frames, kFaces, kFaceSide, kFaceSide, kForcedEvery);
     std::fflush(stdout);
 
-    PlatformStartHeadlessForTest(12345);
-    HeapReleaseAllForTest();
+    ResetPcForTest(12345);
     SetExitTrap(true);
     try {
         FaceGraphicsStartup();

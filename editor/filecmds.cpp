@@ -72,9 +72,9 @@ uint16_t ReadFaceFile(uint8_t* bytes) {
     uint16_t result = FileOpen(&FaceFile, FileName);
     if (result != DosOk) return result;
     result = FileRead(&FaceFile, bytes, 2);
-    // A width or height of 0 or above 80 does not fit the slot (the grid, the preview and the
-    // rotations expect 1..80, and a plane row holds 91 bytes): such a file is refused and the
-    // slot kept, where the original took both sizes as they stood.
+    // FIDELITY 5: a width or height of 0 or above 80 does not fit the slot (the grid, the
+    // preview and the rotations expect 1..80, and a plane row holds 91 bytes): such a file is
+    // refused and the slot kept, where the original took both sizes as they stood.
     if (result == DosOk &&
         (bytes[0] < 1 || bytes[0] > kLargestSize || bytes[1] < 1 || bytes[1] > kLargestSize))
         result = kNotAFace;

@@ -23,21 +23,21 @@ uint8_t GetPixel(int16_t x, int16_t y);
 void PaintCells();
 
 // The four status lines: "X=", "Y=", "SX=", "SY=" with their values and a space.
-// Called by RedrawSlot, the key loop's view and cursor modes, the size commands and the
-// editor's mouse when it moves the cursor.
+// Called by RedrawSlot, the key loop's view and cursor modes, the size commands, the undo and
+// the editor's mouse when it moves the cursor.
 void ShowStatus();
 
 // Shows the current slot in the grid and the preview, trims its plane to the image, takes the
 // pen colour from the pixel under the cursor, draws the cursor marker and calls ShowStatus.
-// Called by the slot switch, by Load and by every image transformation but copy.
+// Called by the slot switch, by Load, by every image transformation but copy and by the undo.
 void RedrawSlot();
 
 // Text attribute 15, then the slot number at text cell (25, 19) and a line end.
 // Called by EditorStartup, the slot switch and Load.
 void ShowSlotNumber();
 
-// The swatch marker of PenColour: drawn and removed. Called by the key loop, RedrawSlot and the
-// editor's mouse.
+// The swatch marker of PenColour: drawn and removed. Called by the key loop, RedrawSlot, the
+// editor's mouse and the undo.
 void DrawSwatchMarker();
 void RemoveSwatchMarker();
 

@@ -9,10 +9,9 @@
 // that entering at row r draws rows r down to 0 and returns. The draw order within a face does
 // not matter, since no two records address the same byte.
 //
-// Each routine gets its own mapping: a 16-byte header (the previous mapping and this one's
-// size, so that all of them can be dropped), the face's row table, the code, then the pool,
-// 32-byte aligned. The mapping is written while writable and sealed read-and-execute before it
-// is ever run; the table is read-only from then on too.
+// Each routine gets its own block of code memory (which keeps the list of them): the face's row
+// table, the code, then the pool, 32-byte aligned. The block is written while writable and
+// sealed read-and-execute before it is ever run; the table is read-only from then on too.
 //
 // FIDELITY 17: the routines run as native x86-64 code derived from the records (or are
 // interpreted), instead of as 8086 code entered through interrupt vector 18h; the records keep
@@ -36,15 +35,6 @@ struct NativeFace {
 namespace {
 
 bool enabled = true;
-
-struct MappingHeader {
-    uint8_t* previous; // the mapping made before this one
-    uint32_t size;     // bytes of this mapping, header included
-};
-constexpr uint32_t kHeaderBytes = 16;
-static_assert(sizeof(MappingHeader) <= kHeaderBytes);
-
-uint8_t* lastMapping = nullptr;
 
 // Where a draw may enter the code for each row of the face.
 struct RowEntry {
@@ -300,23 +290,20 @@ const NativeFace* TranslateRecords(const uint8_t* routine) {
         avxStores = avxAllowed && __builtin_cpu_supports("avx");
     }
     uint32_t tableBytes = uint32_t(sizeof(NativeFace) + sizeof(RowEntry) * rowCount);
-    uint32_t codeStart = (kHeaderBytes + tableBytes + 31) & ~31u;
+    uint32_t codeStart = (tableBytes + 31) & ~31u;
     uint32_t codeBytes = Emit(routine, nullptr, 0, nullptr);
     uint32_t poolStart = (codeBytes + 31) & ~31u;
     uint32_t poolBytes = out.poolBytes;
     uint32_t size = codeStart + poolStart + poolBytes;
     uint8_t* mapping = CodeMemoryTake(size);
     if (mapping == nullptr) return nullptr;
-    NativeFace* face = reinterpret_cast<NativeFace*>(mapping + kHeaderBytes);
+    NativeFace* face = reinterpret_cast<NativeFace*>(mapping);
     *face = {routine, mapping + codeStart, rowCount};
     Emit(routine, mapping + codeStart, poolStart, reinterpret_cast<RowEntry*>(face + 1));
-    MappingHeader header = {lastMapping, size};
-    std::memcpy(mapping, &header, sizeof header);
     if (!CodeMemorySeal(mapping, size)) {
         CodeMemoryRelease(mapping, size);
         return nullptr;
     }
-    lastMapping = mapping;
     return face;
 #else
     (void)routine;
@@ -346,23 +333,11 @@ const void* NativeCodeAddress(const NativeFace* face) {
 }
 
 uint32_t NativeCodeBytes() {
-    uint32_t bytes = 0;
-    for (uint8_t* mapping = lastMapping; mapping != nullptr;) {
-        MappingHeader header;
-        std::memcpy(&header, mapping, sizeof header);
-        bytes += (header.size + 4095) & ~4095u;
-        mapping = header.previous;
-    }
-    return bytes;
+    return CodeMemoryBytes();
 }
 
 void ReleaseNativeCode() {
-    while (lastMapping != nullptr) {
-        MappingHeader header;
-        std::memcpy(&header, lastMapping, sizeof header);
-        CodeMemoryRelease(lastMapping, header.size);
-        lastMapping = header.previous;
-    }
+    CodeMemoryReleaseAll();
 }
 
 void SetNativeAvxAllowed(bool allowed) {

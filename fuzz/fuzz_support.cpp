@@ -86,9 +86,7 @@ void FuzzWorkFolder() {
 
 void FuzzFreshPc(uint32_t seed) {
     CloseFilesOfEndedRuns();
-    PlatformStartHeadlessForTest(seed);
-    HeapReleaseAllForTest();
-    ReleaseNativeCode();
+    ResetPcForTest(seed);
     SetHeapLimit(0);
     SetExitTrap(true);
 }

@@ -1,7 +1,8 @@
 // Fuzz target: the palette file readers. The input is a palette file, read both as the show's
 // "x.col" (LoadShowPalette) and by the editor's Palette Load through its typed file name. A file
 // of 768 bytes or more must give exactly its first 768 bytes, in the palette and in the DAC (its
-// low 6 bits); a shorter one must end the program with error 100.
+// low 6 bits); a shorter one must end the show with error 100, and leave the editor's palette
+// as it was.
 #include <cstring>
 
 #include "editor/filecmds.h"
@@ -43,11 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(UseScriptText("type x.col\nkey Enter\n"));
     FaceGraphicsStartup();
     EditorStartup();
+    // A file too short is refused with a message, and the palette stays as it was.
+    Palette before = EditorPalette;
     exitCode = ExitCodeOf(LoadEditorPalette);
-    FUZZ_CHECK(exitCode == expected);
-    if (exitCode == -1) {
+    FUZZ_CHECK(exitCode == -1);
+    if (size >= 768) {
         FUZZ_CHECK(std::memcmp(&EditorPalette, data, 768) == 0);
         CheckDac(data);
+    } else {
+        FUZZ_CHECK(std::memcmp(&EditorPalette, &before, sizeof before) == 0);
     }
     return 0;
 }

@@ -12,7 +12,7 @@
 struct CodeLocation {
     uint16_t module;
     uint16_t site;
-    const char* what; // for the README's table and the test
+    const char* what; // as the README's table names it
 };
 
 constexpr uint32_t LocationCode(CodeLocation location) {
@@ -34,24 +34,24 @@ constexpr CodeLocation BackBufferBlock{DisplayModule, 0x0002, "BackBuffer"};
 
 // The face loader (facelib/faces.cpp).
 constexpr CodeLocation FaceFileOpen{FaceLoaderModule, 0x0001, "open a face file"};
-constexpr CodeLocation FaceRecordBlock{FaceLoaderModule, 0x0002, "its record"};
-constexpr CodeLocation FaceWidthRead{FaceLoaderModule, 0x0003, "width"};
-constexpr CodeLocation FaceHeightRead{FaceLoaderModule, 0x0004, "height"};
-constexpr CodeLocation FacePixelBlock{FaceLoaderModule, 0x0005, "pixel block"};
-constexpr CodeLocation FacePixelsRead{FaceLoaderModule, 0x0006, "pixels"};
-constexpr CodeLocation FaceFileClose{FaceLoaderModule, 0x0007, "close"};
-constexpr CodeLocation FaceListOpen{FaceLoaderModule, 0x0008, "open the list"};
-constexpr CodeLocation FaceListEndTest{FaceLoaderModule, 0x0009, "end of list test"};
-constexpr CodeLocation FaceListNameRead{FaceLoaderModule, 0x000A, "read a name"};
-constexpr CodeLocation FaceListClose{FaceLoaderModule, 0x000B, "close the list"};
+constexpr CodeLocation FaceRecordBlock{FaceLoaderModule, 0x0002, "a face's record"};
+constexpr CodeLocation FaceWidthRead{FaceLoaderModule, 0x0003, "read a face's width"};
+constexpr CodeLocation FaceHeightRead{FaceLoaderModule, 0x0004, "read a face's height"};
+constexpr CodeLocation FacePixelBlock{FaceLoaderModule, 0x0005, "a face's pixel block"};
+constexpr CodeLocation FacePixelsRead{FaceLoaderModule, 0x0006, "read a face's pixels"};
+constexpr CodeLocation FaceFileClose{FaceLoaderModule, 0x0007, "close a face file"};
+constexpr CodeLocation FaceListOpen{FaceLoaderModule, 0x0008, "open the face list"};
+constexpr CodeLocation FaceListEndTest{FaceLoaderModule, 0x0009, "the face list's end test"};
+constexpr CodeLocation FaceListNameRead{FaceLoaderModule, 0x000A, "read a name of the list"};
+constexpr CodeLocation FaceListClose{FaceLoaderModule, 0x000B, "close the face list"};
 
 // The compiler (facelib/renderer.cpp).
 constexpr CodeLocation RoutineBlock{CompilerModule, 0x0001, "a routine's block"};
 
 // The show (show/show.cpp): the palette x.col.
 constexpr CodeLocation ShowPaletteOpen{ShowModule, 0x0001, "open x.col"};
-constexpr CodeLocation ShowPaletteRead{ShowModule, 0x0002, "read it"};
-constexpr CodeLocation ShowPaletteClose{ShowModule, 0x0003, "close it"};
+constexpr CodeLocation ShowPaletteRead{ShowModule, 0x0002, "read x.col"};
+constexpr CodeLocation ShowPaletteClose{ShowModule, 0x0003, "close x.col"};
 
 // The editor's screen (editor/screen.cpp).
 constexpr CodeLocation SlotPlaneBlock{EditorScreenModule, 0x0001, "a slot's plane"};

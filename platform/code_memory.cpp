@@ -6,11 +6,19 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 bool refuseTake = false;
 bool refuseSeal = false;
+
+// Every block taken and not yet released, so that all of them can be dropped at once.
+struct Block {
+    uint8_t* start;
+    size_t bytes; // whole pages
+};
+std::vector<Block> Blocks;
 
 size_t PageRounded(uint32_t size) {
     size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -24,6 +32,7 @@ uint8_t* CodeMemoryTake(uint32_t size) {
     void* block = mmap(nullptr, PageRounded(size), PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) return nullptr;
+    Blocks.push_back(Block{static_cast<uint8_t*>(block), PageRounded(size)});
     return static_cast<uint8_t*>(block);
 }
 
@@ -36,7 +45,25 @@ bool CodeMemorySeal(uint8_t* block, uint32_t size) {
 }
 
 void CodeMemoryRelease(uint8_t* block, uint32_t size) {
-    if (block != nullptr) munmap(block, PageRounded(size));
+    if (block == nullptr) return;
+    for (size_t i = 0; i < Blocks.size(); ++i)
+        if (Blocks[i].start == block) {
+            Blocks[i] = Blocks.back();
+            Blocks.pop_back();
+            break;
+        }
+    munmap(block, PageRounded(size));
+}
+
+uint32_t CodeMemoryBytes() {
+    size_t bytes = 0;
+    for (const Block& block : Blocks) bytes += block.bytes;
+    return uint32_t(bytes);
+}
+
+void CodeMemoryReleaseAll() {
+    for (const Block& block : Blocks) munmap(block.start, block.bytes);
+    Blocks.clear();
 }
 
 bool CodeMemoryPageAccess(const void* address, bool* writable, bool* executable) {

@@ -1,8 +1,8 @@
 // Code memory: pages for machine code made at run time, never writable and executable at once.
 // Pages are taken writable (not executable), filled, then sealed read-and-execute for good.
 //
-// State: a refusal switch for tests (the system refusing executable memory); the pages
-// themselves belong to the caller until it releases them.
+// State: the blocks taken and not released, and a refusal switch for tests (the system refusing
+// executable memory); the pages themselves belong to the caller until it releases them.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,16 @@ uint8_t* CodeMemoryTake(uint32_t size);
 // block's code is written.
 bool CodeMemorySeal(uint8_t* block, uint32_t size);
 
-// Unmaps a block from CodeMemoryTake. Called by the translator when a seal is refused, and
-// when tests and benchmarks drop all native code.
+// Unmaps a block from CodeMemoryTake. Called by the translator when a seal is refused.
 void CodeMemoryRelease(uint8_t* block, uint32_t size);
+
+// Unmaps every block taken and not released. Called by facelib's ReleaseNativeCode and by
+// ResetPcForTest.
+void CodeMemoryReleaseAll();
+
+// Bytes of the blocks taken and not released, in whole pages. Called by facelib's
+// NativeCodeBytes.
+uint32_t CodeMemoryBytes();
 
 // How the page holding address is mapped now, as the system reports it; false when it is not
 // mapped at all. Called by tests.

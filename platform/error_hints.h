@@ -15,5 +15,5 @@
 void WriteErrorHint(uint16_t code, uint32_t where);
 
 // The hint's text, without the program's name and the line end; empty when the location is not
-// known. Called by WriteErrorHint and by tests.
+// known. Called by WriteErrorHint.
 void ErrorHintText(uint16_t code, uint32_t where, char* out, int size);

@@ -359,7 +359,11 @@ void FilesStartup() {
         sigevent event = {};
         event.sigev_notify = SIGEV_THREAD_ID; // to this thread, the one that makes the calls
         event.sigev_signo = SIGALRM;
+#ifdef sigev_notify_thread_id
+        event.sigev_notify_thread_id = gettid(); // the web build's libc names the field
+#else
         event._sigev_un._tid = gettid(); // sigev_notify_thread_id, not named by this libc
+#endif
         HaveWakeups = timer_create(CLOCK_MONOTONIC, &event, &Wakeups) == 0;
     }
 }

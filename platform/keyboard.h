@@ -21,5 +21,5 @@ bool BiosKeyWaiting();
 
 // The keyboard flag byte at 0040:0017 (bit 6 Caps Lock on, bit 4 Scroll Lock on).
 // Called by the editor's LockKeyActive whenever it handles an extended key, by the status text
-// and the window host to follow the locks, and by the key script's lock lines.
+// and the window host and the web host to follow the locks, and by the key script's lock lines.
 uint8_t BiosKeyboardFlags();

@@ -70,6 +70,12 @@ void RescueForget(int index) {
     if (index >= 0 && index < kRescueFiles) Held[index].held = false;
 }
 
+bool RescueHoldsAny() {
+    for (const HeldFile& file : Held)
+        if (file.held) return true;
+    return false;
+}
+
 const uint8_t* RescueHeld(int index, uint32_t* count) {
     if (index < 0 || index >= kRescueFiles || !Held[index].held) return nullptr;
     *count = Held[index].count;

@@ -29,7 +29,11 @@ void RescueForget(int index);
 // The bytes held as file number index (nullptr when none), for tests.
 const uint8_t* RescueHeld(int index, uint32_t* count);
 
+// Whether any file is held: work that an abnormal end would rescue and a normal one would lose.
+// Called by the web host, whose page asks before it is left while this is true.
+bool RescueHoldsAny();
+
 // Whether an abnormal end writes the files: on in the programs; off after the in-process reset
 // of tests and fuzz targets (platform/testing.h), whose runs end abnormally all the time.
-// Called by that reset and by tests of the rescue itself.
+// Called by PlatformStartHeadlessForTest and by tests of the rescue itself.
 void RescueWriteOnEnd(bool on);

@@ -386,15 +386,25 @@ int PutInPlace(SafeWrite* write) {
     if (!never) {
         if (renameat(write->folder, write->temporary, write->folder, write->leaf) != 0)
             error = errno;
-    } else if (renameat2(write->folder, write->temporary, write->folder, write->leaf,
-                         RENAME_NOREPLACE) != 0) {
-        error = errno;
+    } else {
+#ifdef RENAME_NOREPLACE
+        if (renameat2(write->folder, write->temporary, write->folder, write->leaf,
+                      RENAME_NOREPLACE) != 0)
+            error = errno;
         if (error == EINVAL || error == ENOSYS) { // a file system without it: link, never replace
             error = linkat(write->folder, write->temporary, write->folder, write->leaf, 0) == 0
                         ? 0
                         : errno;
             if (error == 0) unlinkat(write->folder, write->temporary, 0);
         }
+#else
+        // The web build: no renameat2 in its libc and no hard links in its file systems, but
+        // nothing else ever touches its folder, so a look before the rename cannot race.
+        if (faccessat(write->folder, write->leaf, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+            error = EEXIST;
+        else if (renameat(write->folder, write->temporary, write->folder, write->leaf) != 0)
+            error = errno;
+#endif
     }
     if (error != 0) unlinkat(write->folder, write->temporary, 0);
     Unregister(&write->entry);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/code_memory.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/model.h"
@@ -206,6 +207,12 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     BiosSetMode(kModeText);
     ConsoleStartup();
     HostStartAll();
+}
+
+void ResetPcForTest(uint32_t seed) {
+    CodeMemoryReleaseAll();
+    HeapReleaseAllForTest();
+    PlatformStartHeadlessForTest(seed);
 }
 
 bool UseScriptText(const char* text) {

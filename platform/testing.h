@@ -38,3 +38,9 @@ template <typename Body> int ExitCodeOf(Body body) {
 // Returns every heap block taken so far and resets the count, so that an in-process run can
 // start again from an empty heap. Every pointer into the heap is invalid afterwards.
 void HeapReleaseAllForTest();
+
+// The PC as a new one, for the next in-process run of a test, fuzz target or benchmark: every
+// block of code memory (the native code of compiled faces) and every heap block released, then
+// the platform started headless with seed as PlatformStartHeadlessForTest does. Every pointer
+// into the heap or into code memory is invalid afterwards.
+void ResetPcForTest(uint32_t seed);

@@ -33,5 +33,6 @@ uint8_t BiosGetMode();
 void BiosLoadDac(const uint8_t table[768]);
 
 // The DAC's 768 bytes as they stand now (6-bit values). Called by LoadShowPalette and
-// EditorStartup (the default colours), by the screen dump and by tests.
+// EditorStartup (the default colours), by the screen dump, by the web host's Present and by
+// tests.
 void BiosReadDac(uint8_t table[768]);

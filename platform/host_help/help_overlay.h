@@ -1,6 +1,6 @@
 // Help overlay: the program's help text (PlatformHelpText) drawn over the picture, in the PC's
 // 8 x 8 font, on a darkened box in the middle of the 320 x 200 screen, for every host that shows
-// the picture in true colour (the window; the web page can use it too). It is drawn into the
+// the picture in true colour (the window and the web page). It is drawn into the
 // host's own copy of the picture only: video memory, screen dumps, screenshots and recordings
 // never hold it.
 //
@@ -13,5 +13,5 @@
 // over a 320 x 200 picture of 0xAARRGGBB pixels, pitch pixels a row: the box behind the text
 // shows the picture at an eighth of its brightness, the first line in yellow and the others in
 // white. Called by the window display whenever it uploads the picture while the help is shown,
-// and by tests.
+// by the web host's Present likewise, and by tests.
 void DrawHelpOverlay(uint32_t* pixels, int pitch, const char* text);

@@ -1,4 +1,4 @@
-// PNG screenshots of the screen, shared by the window and headless hosts: the frame buffer as an
+// PNG screenshots of the screen, shared by the window, headless and web hosts: the frame buffer as an
 // 8-bit indexed PNG with all 256 DAC entries in index order (in 8-bit colour) and a pHYs chunk
 // for the 4:3 aspect of the PC's monitor. The file is made in memory and written through the
 // platform's safe write (platform/safe_write.h).
@@ -7,7 +7,8 @@
 #include "platform/safe_write.h"
 
 // 0 when written; EEXIST (with no message) when how is CreateNew and the name is taken; else the
-// errno of the failure, with a line on stderr. Called by WindowHostWriteScreenshot and
-// HeadlessHostWriteScreenshot for the key script's "screenshot" (Replace), and by
-// SaveWindowScreenshot for F12 (CreateNew).
+// errno of the failure, with a line on stderr. Called by WindowHostWriteScreenshot,
+// HeadlessHostWriteScreenshot and the web host's HostWriteScreenshot for the key script's
+// "screenshot" (Replace), and by SaveWindowScreenshot for F12 (CreateNew). The web build
+// defines it in screenshot_png_stored.cpp, without libpng.
 int WriteScreenshotPng(const char* path, SafeWriteHow how);

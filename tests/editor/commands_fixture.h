@@ -14,12 +14,12 @@
 #include "platform/heap.h"
 #include "platform/testing.h"
 #include "platform/video.h"
+#include "tests/editor/editor_harness.h"
 
 class EditorCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        HeapReleaseAllForTest();
-        PlatformStartHeadlessForTest(1);
+        ResetPcForTest(1);
         SetExitTrap(true);
         FaceGraphicsStartup();
         EditorStartup();
@@ -44,17 +44,10 @@ inline uint8_t At(const PlaneBytes& plane, int r, int c) {
     return plane[r * kPlaneStride + c];
 }
 
-// A distinct, asymmetric value for every plane cell (never 0), so that any misplaced byte shows.
-inline uint8_t Pattern(int r, int c) {
-    return uint8_t(1 + (r * 7 + c * 13) % 199); // 1..199
-}
-
 // Fills the whole current plane (also beyond the image) with Pattern, sets the size and the view
 // and redraws, which trims the first 80 columns and rows to the image as the editor keeps them.
 inline void PrepareSlot(int sx, int sy, int viewX = 0, int viewY = 0) {
-    uint8_t* plane = Plane();
-    for (int r = 0; r < kPlaneRows; r++)
-        for (int c = 0; c < kPlaneStride; c++) plane[r * kPlaneStride + c] = Pattern(r, c);
+    FillPlaneWithPattern(Plane());
     Slots[CurrentSlot].sx = uint8_t(sx);
     Slots[CurrentSlot].sy = uint8_t(sy);
     Slots[CurrentSlot].viewX = uint8_t(viewX);

@@ -53,8 +53,7 @@ bool InBox(int x, int y, int left, int top, int right, int bottom) {
 
 void StartEditor() {
     Glyphs();
-    HeapReleaseAllForTest();
-    PlatformStartHeadlessForTest(1);
+    ResetPcForTest(1);
     SetExitTrap(true);
     FaceGraphicsStartup();
     EditorStartup();
@@ -153,7 +152,7 @@ void ExpectStartupScreen(const uint8_t* pixels) {
 }
 
 uint8_t Pattern(int r, int c) {
-    return uint8_t(1 + (r * 7 + c * 3) % 250);
+    return uint8_t(1 + (r * 7 + c * 13) % 199); // 1..199
 }
 
 void FillPlaneWithPattern(uint8_t* plane) {

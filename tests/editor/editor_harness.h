@@ -37,8 +37,9 @@ int SwatchCentreY(int colour);
 // Every pixel of grid cell (cx, cy)'s interior but the centre has the colour.
 bool CellInteriorIs(int cx, int cy, uint8_t colour);
 
-// A plane filled with a pattern that differs from cell to cell and is never 0, so that every
-// byte a command moves, keeps or clears can be told apart.
+// A plane filled with a pattern that differs from cell to cell, is asymmetric and is never 0,
+// so that every byte a command moves, keeps or clears can be told apart. Used by every editor
+// test that fills a plane.
 uint8_t Pattern(int r, int c);
 void FillPlaneWithPattern(uint8_t* plane);
 

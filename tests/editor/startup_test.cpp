@@ -43,8 +43,7 @@ TEST(EditorStartup, SetsUpSlotsAndDrawingState) {
 }
 
 TEST(EditorStartup, StoresTheTextAttributeWhole) {
-    HeapReleaseAllForTest();
-    PlatformStartHeadlessForTest(1);
+    ResetPcForTest(1);
     SetExitTrap(true);
     SetTextAttr(0x1E); // yellow on blue
     FaceGraphicsStartup();
@@ -53,8 +52,7 @@ TEST(EditorStartup, StoresTheTextAttributeWhole) {
 }
 
 TEST(EditorStartup, EndsWithHeapOverflowWhenAPlaneCannotBeHad) {
-    HeapReleaseAllForTest();
-    PlatformStartHeadlessForTest(1);
+    ResetPcForTest(1);
     SetExitTrap(true);
     FaceGraphicsStartup();
     SetHeapLimit(2 * 64000 + 9 * 8645 + 8644); // the tenth plane does not fit

@@ -19,8 +19,7 @@
 class UnitTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlatformStartHeadlessForTest(1);
-        HeapReleaseAllForTest();
+        ResetPcForTest(1);
         SetExitTrap(true);
         FaceGraphicsStartup();
         char here[4096];

@@ -19,9 +19,8 @@ namespace {
 class NativeFallback : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlatformStartHeadlessForTest(1);
+        ResetPcForTest(1);
         SetExitTrap(true);
-        HeapReleaseAllForTest();
         FaceGraphicsStartup();
     }
     void TearDown() override {

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(StoreWidths, NativeCode, ::testing::Values(true, false)
 class RendererDifferential : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlatformStartHeadlessForTest(1);
+        ResetPcForTest(1);
         SetExitTrap(true);
     }
     void TearDown() override {

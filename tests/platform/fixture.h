@@ -18,7 +18,7 @@
 class PlatformTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        PlatformStartHeadlessForTest(1);
+        ResetPcForTest(1);
         SetExitTrap(true);
     }
     void TearDown() override {

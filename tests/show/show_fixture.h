@@ -23,8 +23,7 @@ struct Lcg {
 class ShowTest : public ::testing::Test {
   protected:
     void StartPc(uint32_t seed) {
-        PlatformStartHeadlessForTest(seed);
-        HeapReleaseAllForTest();
+        ResetPcForTest(seed);
         SetExitTrap(true);
         FaceGraphicsStartup();
     }

@@ -23,19 +23,19 @@ class WindowTest : public ::testing::Test {
         StopXServer(&server);
     }
 
-    // A window manager, for what only a window manager does (full screen); false when none is
-    // installed.
-    bool StartWindowManager() {
-        if (access("/usr/bin/openbox", X_OK) != 0 || access("/usr/bin/xprop", X_OK) != 0)
-            return false;
-        windowManager = StartProgram("/usr/bin/openbox", {}, MakeTempDir("openbox"));
-        return WaitUntil(
-            [] {
-                ProgramRun run =
-                    RunProgram("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, "");
-                return run.out.find("window id") != std::string::npos;
-            },
-            10000);
+    // A window manager, for what only a window manager does (full screen).
+    static bool WindowManagerInstalled() { return access("/usr/bin/openbox", X_OK) == 0; }
+    // Starts it and waits until it is ready: once it runs its start-up command. It announces
+    // itself on the root window well before that, and a window mapped in between is never
+    // managed nor shown. False with what it wrote when it does not get ready.
+    bool StartWindowManager(std::string* why) {
+        std::string dir = MakeTempDir("openbox");
+        windowManager =
+            StartProgram("/usr/bin/openbox", {"--startup", "/usr/bin/touch " + dir + "/ready"}, dir);
+        if (WaitUntil([&] { return FileExists(dir + "/ready"); }, 120000)) return true;
+        ProgramRun run = WaitForProgram(&windowManager, 0);
+        *why = "openbox did not get ready (exit " + std::to_string(run.exitCode) + "): " + run.err;
+        return false;
     }
 
     // Starts exe in a window and waits until it can take keys.

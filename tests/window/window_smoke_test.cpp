@@ -68,7 +68,9 @@ TEST_F(WindowTest, SquarePixelsAreExact) {
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreenAndStaysOutOfTheProgram) {
-    if (!StartWindowManager()) GTEST_SKIP() << "full screen needs a window manager (openbox)";
+    if (!WindowManagerInstalled()) GTEST_SKIP() << "full screen needs a window manager (openbox)";
+    std::string why;
+    ASSERT_TRUE(StartWindowManager(&why)) << why;
     std::string dir = MakeTempDir("demo-full");
     Start(PLATFORM_DEMO_PATH, {"--scale", "2", "--aspect", "square"}, dir, "platform_demo");
     ScreenDump start = HeadlessScreen("");

@@ -1,0 +1,372 @@
+// The web host: runs the programs in a browser page at the PC's pace. The programs keep their
+// blocking loops; at the model's turns the host hands the browser its turn (WebWait, which
+// suspends the program under emscripten's Asyncify), shows the screen on the page's canvas and
+// takes the page's keys and buttons into the keyboard buffer and the lock states.
+//
+// One thread: everything happens in the model's turns (HostTakeTurn). The screen is shown at
+// most about 70 times a second, and the page never goes more than about 16 ms without a turn.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/font.h"
+#include "platform/host.h"
+#include "platform/host_help/help_overlay.h"
+#include "platform/host_png/screenshot_png.h"
+#include "platform/host_web/web_page.h"
+#include "platform/keyboard.h"
+#include "platform/rescue.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr double kRefresh = 1000.0 / 70; // the VGA's 70 Hz, in milliseconds
+// A scatter of 128,001 dots draws 384,003 random numbers and fills the screen in about a
+// second; the model gets a turn every 1,024 draws.
+constexpr double kDrawBlock = 1000.0 * 1024 / 384003;
+// How far the pace may fall behind before it stops trying to catch up.
+constexpr double kPaceSlack = 100;
+// The longest the page may go without a turn of its own, so that it stays responsive.
+constexpr double kBreath = 16;
+// A key wait returns this often even without a key, so the model can look at its signals.
+constexpr double kKeyWaitSlice = 100;
+
+bool Open;
+double PaceDeadline;
+double LastPresent;
+double LastYield;
+bool PresentedGraphics;
+bool LocksKnown;
+bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
+bool Unsaved;
+bool FilesTouched; // a file operation was asked for at an earlier turn
+// Unpaced, the clock is read only every ClockStride key tests and random-draw turns (a read
+// costs as much as a small frame); the stride follows their rate so that a read comes about
+// every millisecond.
+int ClockStride = 1;
+int ClockCountdown = 1;
+double LastClockRead;
+char Status[128];
+int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
+bool HelpShown;
+char Help[2200];         // the program's help and the page's own keys, while it is shown
+uint32_t Picture[64000]; // the screen with the help over it
+// The page's own keys, below the program's help.
+const char kPageHelp[] = "F12 screenshot   Alt+Enter full screen\n"
+                         "Ctrl+F11 Scroll Lock on or off\n"
+                         "Shift+wheel scrolls sideways";
+
+double Now() {
+    return emscripten_get_now();
+}
+
+void Yield(double ms, bool untilEvent) {
+    WebWait(ms, untilEvent);
+    LastYield = Now();
+}
+
+// The page's breath: a turn for the browser when the program has run for a while.
+void Breathe(double now) {
+    if (now - LastYield >= kBreath) Yield(0, false);
+}
+void Breathe() {
+    Breathe(Now());
+}
+
+// Unpaced, whether this turn reads the clock (paced, every turn does).
+bool UnpacedClockDue() {
+    if (!Options.speedMax) return true;
+    if (--ClockCountdown > 0) return false;
+    double now = Now();
+    double since = now - LastClockRead;
+    if (since < 0.5 && ClockStride < 4096) ClockStride *= 2;
+    if (since > 2 && ClockStride > 1) ClockStride /= 2;
+    ClockCountdown = ClockStride;
+    LastClockRead = now;
+    return true;
+}
+
+// The PC's pace: each frame and each block of random draws takes its time on the PC; the
+// program waits here until the clock has caught up with that time.
+void Pace(double cost) {
+    if (Options.speedMax) return;
+    double now = Now();
+    PaceDeadline += cost;
+    if (PaceDeadline + kPaceSlack < now) PaceDeadline = now; // fell behind: do not rush after
+    if (PaceDeadline > now) Yield(PaceDeadline - now, false);
+}
+
+// The status line shows what the window's title shows.
+void UpdateStatus() {
+    uint8_t flags = BiosKeyboardFlags();
+    const char* name = Options.programName ? Options.programName : "program";
+    const char* text = PlatformStatusText();
+    char status[sizeof Status];
+    if (text)
+        std::snprintf(status, sizeof status, "%s%s%s", name, *text ? " - " : "", text);
+    else
+        std::snprintf(status, sizeof status, "%s%s%s", name,
+                      (flags & kFlagCapsLock) ? " - Caps Lock" : "",
+                      (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
+    if (std::strcmp(status, Status) == 0) return;
+    std::memcpy(Status, status, sizeof Status);
+    WebSetStatus(Status);
+}
+
+// The keyboard's own lock states: a lock that changed there sets the model's; one that did not
+// keeps the model's own (toggled with Ctrl+F11, the page's button or a key script).
+void FollowKeyboardLocks(bool caps, bool scroll) {
+    if (LocksKnown && caps == KeyboardCaps && scroll == KeyboardScroll) return;
+    uint8_t flags = BiosKeyboardFlags();
+    bool modelCaps = flags & kFlagCapsLock;
+    bool modelScroll = flags & kFlagScrollLock;
+    if (!LocksKnown || caps != KeyboardCaps) modelCaps = caps;
+    if (!LocksKnown || scroll != KeyboardScroll) modelScroll = scroll;
+    KeyboardCaps = caps;
+    KeyboardScroll = scroll;
+    LocksKnown = true;
+    KeyboardSetLocks(modelCaps, modelScroll);
+}
+
+// FIDELITY 61: while the program holds work that only an abnormal end would rescue (the
+// editor's changed slots), leaving the page asks first.
+void FollowUnsavedWork() {
+    bool unsaved = Open && RescueHoldsAny();
+    if (unsaved == Unsaved) return;
+    Unsaved = unsaved;
+    WebSetUnsavedWork(unsaved);
+}
+
+// FIDELITY 55: F1 shows the program's help over the picture when it has one, as in the window;
+// while it is shown the next key or click hides it and is not passed on. True when the key was
+// taken here.
+bool HelpKey(int event) {
+    if (HelpShown) {
+        HelpShown = false;
+        return true;
+    }
+    const char* help = PlatformHelpText();
+    if ((event & 0xFFFF) != 59 || !help) return false; // F1: character 0, scan code 59
+    std::snprintf(Help, sizeof Help, "%s\n%s", help, kPageHelp);
+    HelpShown = true;
+    return true;
+}
+
+void TakeMouseEvent(int event) {
+    switch (event >> 24) {
+    case WebEventMouseMove:
+        MouseMoveTo((event >> 12) & 0xFFF, event & 0xFFF);
+        break;
+    case WebEventMouseDown:
+        if (HelpShown)
+            HelpShown = false; // a click hides the help and is not passed on
+        else
+            MouseButtonDown(event & 1 ? MouseRight : MouseLeft);
+        break;
+    case WebEventMouseUp:
+        MouseButtonUp(event & 1 ? MouseRight : MouseLeft);
+        break;
+    case WebEventWheel:
+        if (!HelpShown) MouseWheel((event & 0xFFFF) - 32768);
+        break;
+    case WebEventSidewaysWheel:
+        if (!HelpShown) MouseSidewaysWheel((event & 0xFFFF) - 32768);
+        break;
+    default:
+        break;
+    }
+}
+
+void TakeEvents() {
+    for (int event = WebNextEvent(); event != WebEventNone; event = WebNextEvent()) {
+        switch (event >> 24) {
+        case WebEventKey:
+            if (HelpKey(event)) break;
+            // FIDELITY 59: a key the full BIOS buffer has no room for waits in the page's queue
+            // (the PC dropped it): a page that was busy for a moment loses no typed key.
+            if (!KeyboardPut(uint8_t(event >> 8), uint8_t(event))) {
+                WebPutBackEvent(event);
+                UpdateStatus();
+                return;
+            }
+            break;
+        case WebEventLocks:
+        case WebEventToggleScroll:
+            // The lock states in force when a key is handled are those of the moment it was
+            // typed: a change waits until the keys typed before it have been read.
+            if (!KeyboardEmpty()) {
+                WebPutBackEvent(event);
+                UpdateStatus();
+                return;
+            }
+            if (event >> 24 == WebEventLocks) {
+                FollowKeyboardLocks(event & 1, event & 2);
+            } else {
+                uint8_t flags = BiosKeyboardFlags();
+                KeyboardSetLocks(flags & kFlagCapsLock, !(flags & kFlagScrollLock));
+            }
+            break;
+        case WebEventBreak:
+            HelpShown = false; // Ctrl-Break hides the help and breaks as ever
+            RaiseCtrlBreak();
+            break;
+        default:
+            TakeMouseEvent(event);
+            break;
+        }
+    }
+    UpdateStatus();
+}
+
+void Present(bool force) {
+    UpdateStatus(); // a key script may have changed the locks
+    FollowUnsavedWork();
+    LastPresent = Now();
+    bool graphics = GraphicsModeActive();
+    if (!force && !graphics && !PresentedGraphics) return; // text mode: the canvas stays black
+    PresentedGraphics = graphics;
+    int shown = MousePointerShown() ? 1 : 0;
+    if (shown != PointerShown) WebShowPointer(shown);
+    PointerShown = shown;
+    uint8_t dac[768];
+    BiosReadDac(dac);
+    if (!HelpShown) {
+        WebPresent(VideoMemory, dac, graphics);
+        return;
+    }
+    uint8_t rgb[768];
+    DacToRgb8(rgb);
+    for (int i = 0; i < kScreenBytes; ++i) {
+        const uint8_t* c = graphics ? rgb + 3 * VideoMemory[i] : rgb; // text mode: black
+        Picture[i] = graphics ? 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]
+                              : 0xFF000000u;
+    }
+    DrawHelpOverlay(Picture, kScreenWidth, Help);
+    WebPresentOver(Picture, VideoMemory, dac);
+}
+
+bool RefreshDue() {
+    return Now() - LastPresent >= kRefresh;
+}
+
+// The program waits for a key (or, with mouseToo, a key or a mouse change): the screen is
+// shown, then the script (while it lasts) or the page gives it. Returns also after a while
+// without one, so the model can look at its signals; the model's wait calls again.
+void KeyWait(bool mouseToo) {
+    TakeEvents();
+    Present(false);
+    if (!KeyboardEmpty() || (mouseToo && MouseChanged())) return;
+    // A used-up script hands over to the page's keys.
+    if (ScriptActive() && (mouseToo ? ScriptServeInputWait() : ScriptServeKeyWait())) return;
+    bool help = HelpShown;
+    Yield(kKeyWaitSlice, true);
+    TakeEvents();
+    if (help != HelpShown) Present(true); // the help came or went
+}
+
+// Emscripten starts with a umask of 0777, which would leave every saved face unreadable: files
+// are made as on Linux. Set before main, since the model reads the mask before the host starts.
+[[gnu::constructor]] void UseLinuxUmask() {
+    umask(022);
+}
+
+} // namespace
+
+bool HostStart() {
+    if (Options.headless || Options.recordPath) {
+        // The page refuses these before the program starts; a program started otherwise says so.
+        std::fprintf(stderr, "%s: %s is not available in the web page\n",
+                     Options.programName ? Options.programName : "program",
+                     Options.headless ? "--headless" : "--record");
+        std::exit(1);
+    }
+    WebSetFont(Font8x8);
+    Open = true;
+    Status[0] = 0;
+    LocksKnown = false;
+    Unsaved = false;
+    FilesTouched = false;
+    HelpShown = false;
+    PointerShown = -1;
+    PaceDeadline = LastYield = Now();
+    TakeEvents();
+    Present(true);
+    return true;
+}
+
+void HostTakeTurn(HostTurn why) {
+    if (!Open) {
+        // Before the start and after the end the model runs as headless: keys come from the
+        // script alone.
+        if (why == HostTurn::KeyTest && KeyboardEmpty() && !ScriptServeKeyTest()) ScriptEnded();
+        if (why == HostTurn::KeyWait && KeyboardEmpty() && !ScriptServeKeyWait()) ScriptEnded();
+        if (why == HostTurn::InputWait && KeyboardEmpty() && !MouseChanged() &&
+            !ScriptServeInputWait())
+            ScriptEnded();
+        return;
+    }
+    // A file operation's turn comes before the operation itself: the page learns of it at the
+    // turn after, when the file is written, closed and in place.
+    if (FilesTouched) {
+        FilesTouched = false;
+        WebFilesChanged();
+    }
+    if (why == HostTurn::File) FilesTouched = true;
+    switch (why) {
+    case HostTurn::KeyTest: {
+        Pace(kRefresh);
+        // Unpaced, the page's events and the screen are looked at once a refresh, not once a
+        // frame.
+        if (!UnpacedClockDue()) {
+            if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
+            break;
+        }
+        double now = Now();
+        if (!Options.speedMax || now - LastPresent >= kRefresh) {
+            TakeEvents();
+            Present(false);
+        }
+        if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
+        Breathe(now);
+        break;
+    }
+    case HostTurn::KeyWait:
+        KeyWait(false);
+        break;
+    case HostTurn::InputWait:
+        KeyWait(true);
+        break;
+    case HostTurn::ModeSet:
+        Present(true); // a new mode or new colours show at once
+        Breathe();
+        break;
+    case HostTurn::RandomDraw:
+        Pace(kDrawBlock);
+        if (!UnpacedClockDue()) break;
+        [[fallthrough]];
+    default:
+        if (RefreshDue()) {
+            TakeEvents();
+            Present(false);
+        }
+        Breathe();
+        break;
+    }
+}
+
+void HostStop() {
+    if (!Open) return;
+    Open = false;
+    Present(true);
+    FollowUnsavedWork();
+    FilesTouched = false;
+    WebFilesChanged();
+}
+
+// The key script's "screenshot": the same indexed PNG as the other hosts write.
+bool HostWriteScreenshot(const char* path) {
+    return WriteScreenshotPng(path, SafeWriteHow::Replace) == 0;
+}

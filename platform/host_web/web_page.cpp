@@ -1,0 +1,67 @@
+// Web page: the EM_JS bridges to the page's FacesPage object (page/host.js).
+#include "platform/host_web/web_page.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(int, PageNextEvent, (), { return FacesPage.nextEvent(); });
+EM_JS(void, PagePutBackEvent, (int event), { FacesPage.putBackEvent(event); });
+EM_JS(void, PagePresent, (const uint8_t* pixels, const uint8_t* dac, int graphics), {
+    FacesPage.present(HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768),
+                      graphics != 0);
+});
+EM_JS(void, PagePresentOver, (const uint32_t* picture, const uint8_t* pixels, const uint8_t* dac), {
+    FacesPage.presentOver(HEAPU32.subarray(picture >> 2, (picture >> 2) + 64000),
+                          HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768));
+});
+EM_JS(void, PageShowPointer, (int shown), { FacesPage.showPointer(shown != 0); });
+EM_ASYNC_JS(void, PageWait, (double ms, int untilEvent), {
+    await FacesPage.wait(ms, untilEvent != 0);
+});
+EM_JS(void, PageSetStatus, (const char* text), { FacesPage.setStatus(UTF8ToString(text)); });
+EM_JS(void, PageFilesChanged, (), { FacesPage.filesChanged(); });
+EM_JS(void, PageSetUnsavedWork, (int unsaved), { FacesPage.setUnsavedWork(unsaved != 0); });
+EM_JS(void, PageSetFont, (const uint8_t* glyphs), {
+    FacesPage.setFont(HEAPU8.subarray(glyphs, glyphs + 2048));
+});
+// clang-format on
+
+int WebNextEvent() {
+    return PageNextEvent();
+}
+
+void WebPutBackEvent(int event) {
+    PagePutBackEvent(event);
+}
+
+void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics) {
+    PagePresent(pixels, dac, graphics ? 1 : 0);
+}
+
+void WebPresentOver(const uint32_t* picture, const uint8_t* pixels, const uint8_t* dac) {
+    PagePresentOver(picture, pixels, dac);
+}
+
+void WebShowPointer(bool shown) {
+    PageShowPointer(shown ? 1 : 0);
+}
+
+void WebWait(double ms, bool untilEvent) {
+    PageWait(ms, untilEvent ? 1 : 0);
+}
+
+void WebSetStatus(const char* text) {
+    PageSetStatus(text);
+}
+
+void WebFilesChanged() {
+    PageFilesChanged();
+}
+
+void WebSetUnsavedWork(bool unsaved) {
+    PageSetUnsavedWork(unsaved ? 1 : 0);
+}
+
+void WebSetFont(const uint8_t* glyphs) {
+    PageSetFont(glyphs);
+}

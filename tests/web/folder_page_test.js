@@ -1,0 +1,86 @@
+// The page's folder: a reload asks first while a slot is changed and not saved, and not once it
+// is saved; a face saved in the editor appears in the file panel and is still there, byte for
+// byte, after the reload; the Stop button rescues a changed slot into the folder; a face
+// uploaded from the computer and put first in faces.dat plays in the show.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const h = require('./harness');
+
+const inPanel = (name) => `#files li[data-name="${name}"]`;
+const settled = (page) => page.waitForFunction(() => window.facesFolderIdle());
+
+test('a saved face survives a reload; an uploaded face plays in the show', async () => {
+  const server = await h.serve(h.site);
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, server.url + 'index.html?program=mobedit');
+    const dialogs = [];
+    page.on('dialog', (d) => dialogs.push(d.type()));
+    await h.waitForProgram(page);
+    for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space', 'ArrowRight', 'Space'])
+      await page.keyboard.press(key);
+    // A changed slot: leaving asks (the dialog is dismissed, so the page stays).
+    await page.waitForFunction(() => window.facesUnsaved());
+    page.removeAllListeners('dialog');
+    page.on('dialog', (d) => { dialogs.push(d.type()); d.dismiss(); });
+    await page.reload({ waitUntil: 'load', timeout: 3000 }).catch(() => {});
+    assert.deepStrictEqual(dialogs, ['beforeunload']);
+    page.removeAllListeners('dialog');
+    page.on('dialog', (d) => { dialogs.push(d.type()); d.accept(); });
+    await page.keyboard.type('Skept.fac');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector(inPanel('kept.fac'));
+    await settled(page);
+    const saved = (await h.folderFiles(page))['kept.fac'];
+    assert.strictEqual(saved.length, 2 + 80 * 80);
+
+    await page.waitForFunction(() => !window.facesUnsaved());
+    await page.reload({ waitUntil: 'load' });
+    assert.deepStrictEqual(dialogs, ['beforeunload'], 'leaving with every slot saved asks nothing');
+    await h.waitForProgram(page);
+    await page.waitForSelector(inPanel('kept.fac'));
+    assert.ok((await h.folderFiles(page))['kept.fac'].equals(saved));
+
+    // Stop (Ctrl-Break) with a changed slot: the editor ends and the slot is in the folder.
+    for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space'])
+      await page.keyboard.press(key);
+    await page.waitForFunction(() => window.facesUnsaved());
+    await page.click('#stop');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended (exit code 255)');
+    await page.waitForSelector(inPanel('mobedit-slot0.rescued.fac'));
+    const rescued = (await h.folderFiles(page))['mobedit-slot0.rescued.fac'];
+    assert.strictEqual(rescued.length, 2 + 80 * 80);
+    assert.strictEqual(rescued[2], 3, 'the pixel painted in colour 3 is in it');
+
+    // A 12 x 10 face of colours 40..45, no pixel transparent.
+    const face = Buffer.alloc(2 + 120);
+    face[0] = 12;
+    face[1] = 10;
+    for (let i = 0; i < 120; i++) face[2 + i] = 40 + ((i % 12) + Math.floor(i / 12)) % 6;
+    const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'faces-upload-')), 'up.fac');
+    fs.writeFileSync(file, face);
+    const input = await page.$('#upload');
+    await input.uploadFile(file);
+    await page.waitForSelector(inPanel('up.fac'));
+    await page.click(inPanel('up.fac') + ' button:nth-of-type(2)'); // First in faces.dat
+    await page.waitForFunction(() => {
+      const dat = window.facesModule().FS.readFile('/faces/faces.dat', { encoding: 'utf8' });
+      return dat.startsWith('up.fac\r\nsmiley.fac\r\n');
+    });
+    await settled(page);
+
+    await page.goto(server.url + 'index.html?program=tumblemob', { waitUntil: 'load' });
+    await h.waitForProgram(page);
+    const palette = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'examples', 'x.col'));
+    await h.waitForFace(page, face, palette);
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

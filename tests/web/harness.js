@@ -1,0 +1,198 @@
+// What the browser tests share: a static server for the site folder on the loopback address,
+// Debian's Chromium started headless through puppeteer-core (never a downloaded browser), and
+// helpers that read the page's canvas and wait for conditions, never for a time.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const kTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.css': 'text/css', '.txt': 'text/plain',
+};
+
+// Serves folder on 127.0.0.1 at a free port, and extra files {path: text} beside it; resolves
+// to {url, close, requests}.
+function serve(folder, extra) {
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    requests.push(url.pathname);
+    if (extra && extra[url.pathname] !== undefined) {
+      response.writeHead(200, { 'Content-Type': 'text/plain' });
+      response.end(extra[url.pathname]);
+      return;
+    }
+    let file = path.join(folder, decodeURIComponent(url.pathname));
+    if (!file.startsWith(folder)) { response.writeHead(403); response.end(); return; }
+    if (file.endsWith('/')) file += 'index.html';
+    fs.readFile(file, (error, data) => {
+      if (error) { response.writeHead(404); response.end('not found'); return; }
+      response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({
+      url: 'http://127.0.0.1:' + server.address().port + '/',
+      requests,
+      close: () => new Promise((done) => server.close(done)),
+    }));
+  });
+}
+
+// A browser with a fresh profile of its own; pass the same userDataDir again to reopen a
+// profile (for persistence across a restart).
+async function launch(userDataDir) {
+  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows'];
+  // Chromium's sandbox cannot start as root; as anyone else it stays on.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const dir = userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'faces-web-profile-'));
+  const browser = await puppeteer.launch({ executablePath: kChromium, args, userDataDir: dir,
+    defaultViewport: { width: 1400, height: 1100 } });
+  browser.profileDir = dir;
+  return browser;
+}
+
+// A page with the dialogs accepted and the page's errors collected.
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  page.on('dialog', (d) => d.accept());
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// The canvas's 320 x 200 pixels as RGB bytes.
+async function canvasRgb(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const px = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let s = '';
+    for (let i = 0; i < px.length; i += 4) s += String.fromCharCode(px[i], px[i + 1], px[i + 2]);
+    return btoa(s);
+  });
+  return Buffer.from(data, 'base64');
+}
+
+// A screen dump (64,000 pixels, 768 DAC bytes) as the RGB bytes the page shows for it.
+function dumpRgb(dump) {
+  const rgb = Buffer.alloc(64000 * 3);
+  for (let i = 0; i < 64000; i++) {
+    const p = dump[i];
+    for (let c = 0; c < 3; c++) rgb[3 * i + c] = Math.floor(((dump[64000 + 3 * p + c] & 63) * 255 + 31) / 63);
+  }
+  return rgb;
+}
+
+function differingPixels(a, b) {
+  let n = 0;
+  for (let i = 0; i < 64000; i++)
+    if (a[3 * i] !== b[3 * i] || a[3 * i + 1] !== b[3 * i + 1] || a[3 * i + 2] !== b[3 * i + 2]) n++;
+  return n;
+}
+
+// The files of the programs' folder as the page's program sees them: {name: bytes}.
+async function folderFiles(page) {
+  const files = await page.evaluate(() => {
+    const m = window.facesModule();
+    const out = {};
+    for (const n of m.FS.readdir('/faces')) {
+      if (n === '.' || n === '..') continue;
+      const bytes = m.FS.readFile('/faces/' + n);
+      let s = '';
+      for (const b of bytes) s += String.fromCharCode(b);
+      out[n] = btoa(s);
+    }
+    return out;
+  });
+  const result = {};
+  for (const n in files) result[n] = Buffer.from(files[n], 'base64');
+  return result;
+}
+
+module.exports = { serve, launch, openPage, canvasRgb, dumpRgb, differingPixels, folderFiles };
+
+// Runs a native program headless with a key script in a fresh copy of the examples; returns
+// the folder, so the test can read its dumps and files.
+function runNative(program, script, args) {
+  const { spawnSync } = require('child_process');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'faces-native-'));
+  const examples = path.join(process.env.FACES_SOURCE_DIR, 'examples');
+  for (const name of fs.readdirSync(examples))
+    if (!name.endsWith('.py')) fs.copyFileSync(path.join(examples, name), path.join(dir, name));
+  fs.writeFileSync(path.join(dir, 'keys.txt'), script);
+  const exe = path.join(process.env.FACES_NATIVE_DIR, program === 'mobedit' ? 'editor' : 'show', program);
+  const result = spawnSync(exe, ['--headless', '--script', 'keys.txt', ...(args || [])], { cwd: dir });
+  if (result.status !== 0) throw new Error(program + ' ended with ' + result.status + ': ' + result.stderr);
+  return dir;
+}
+
+// Waits until the canvas shows exactly the RGB bytes expected; the last count of differing
+// pixels goes into the error when it never does.
+async function waitForCanvas(page, expected, timeout) {
+  const until = Date.now() + (timeout || 30000);
+  let differing = -1;
+  for (;;) {
+    differing = differingPixels(await canvasRgb(page), expected);
+    if (differing === 0) return;
+    if (Date.now() > until) throw new Error('the canvas never showed the expected screen: ' + differing + ' pixels differ');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// Where a face's opaque pixels (colour 0 is transparent) appear on the canvas in the palette's
+// colours; null when nowhere.
+function findFace(rgb, face, palette) {
+  const w = face[0], h = face[1];
+  const colour = (p) => [0, 1, 2].map((c) => Math.floor(((palette[3 * p + c] & 63) * 255 + 31) / 63));
+  const opaque = [];
+  for (let y = 0; y < h; y++)
+    for (let x = 0; x < w; x++) {
+      const p = face[2 + y * w + x];
+      if (p) opaque.push([y * 320 + x, colour(p)]);
+    }
+  for (let base = 0; base < 64000; base++) {
+    let match = true;
+    for (const [offset, c] of opaque) {
+      const i = base + offset;
+      if (i >= 64000 || rgb[3 * i] !== c[0] || rgb[3 * i + 1] !== c[1] || rgb[3 * i + 2] !== c[2]) { match = false; break; }
+    }
+    if (match) return { x: base % 320, y: Math.floor(base / 320) };
+  }
+  return null;
+}
+
+// Waits until some frame of the canvas shows the face.
+async function waitForFace(page, face, palette, timeout) {
+  const until = Date.now() + (timeout || 30000);
+  for (;;) {
+    const at = findFace(await canvasRgb(page), face, palette);
+    if (at) return at;
+    if (Date.now() > until) throw new Error('the face never appeared on the canvas');
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// Waits until the program is running and its first frame is shown.
+async function waitForProgram(page) {
+  await page.waitForFunction(() => window.facesModule && window.facesModule() && window.facesFrames > 2,
+    { timeout: 30000 });
+}
+
+const site = process.env.FACES_SITE_DIR;
+
+module.exports.runNative = runNative;
+module.exports.waitForCanvas = waitForCanvas;
+module.exports.findFace = findFace;
+module.exports.waitForFace = waitForFace;
+module.exports.waitForProgram = waitForProgram;
+module.exports.site = site;
