@@ -276,7 +276,8 @@ const RowEntry* Rows(const NativeFace* face) {
 // Runs the code from row r's entry: rows r, r - 1, ..., 0.
 void Enter(const NativeFace* face, uint32_t r, uint8_t* base) {
     using Code = void (*)(uint8_t*);
-    reinterpret_cast<Code>(face->code + Rows(face)[r].code)(base);
+    // The code is read-only data to C++ but runs: the address becomes a function's.
+    reinterpret_cast<Code>(reinterpret_cast<uintptr_t>(face->code + Rows(face)[r].code))(base);
 }
 
 } // namespace
