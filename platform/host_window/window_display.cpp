@@ -11,6 +11,7 @@
 #include "platform/host_help/help_overlay.h"
 #include "platform/host_window/window_record.h"
 #include "platform/host_window/window_scale.h"
+#include "platform/host_window/window_x_errors.h"
 #include "platform/video.h"
 
 namespace {
@@ -190,6 +191,8 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    PassGoneWindowErrors();
+    SetWindowClosing(false);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     if (RefusedDriver(SDL_GetCurrentVideoDriver())) {
         SDL_Quit();
@@ -237,6 +240,7 @@ void DisplayClose() {
     MixInUse = false;
     if (StepTexture) SDL_DestroyTexture(StepTexture);
     if (ScreenTexture) SDL_DestroyTexture(ScreenTexture);
+    SetWindowClosing(true);
     if (Renderer) SDL_DestroyRenderer(Renderer);
     if (Window) SDL_DestroyWindow(Window);
     StepTexture = ScreenTexture = nullptr;
