@@ -96,7 +96,7 @@ void CatchInterruptSignal() {
     struct sigaction action = {};
     action.sa_handler = InterruptHandler;
     sigemptyset(&action.sa_mask);
-    // FIDELITY 36: SIGTERM and SIGHUP (a closed terminal, a stop request) end the program as
+    // FIDELITY 33: SIGTERM and SIGHUP (a closed terminal, a stop request) end the program as
     // Ctrl-Break does, so that it ends at its next console call with its temporaries removed.
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }

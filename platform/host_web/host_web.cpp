@@ -131,7 +131,7 @@ void FollowKeyboardLocks(bool caps, bool scroll) {
     KeyboardSetLocks(modelCaps, modelScroll);
 }
 
-// FIDELITY 61: while the program holds work that only an abnormal end would rescue (the
+// FIDELITY 45: while the program holds work that only an abnormal end would rescue (the
 // editor's changed slots), leaving the page asks first.
 void FollowUnsavedWork() {
     bool unsaved = Open && RescueHoldsAny();
@@ -140,7 +140,7 @@ void FollowUnsavedWork() {
     WebSetUnsavedWork(unsaved);
 }
 
-// FIDELITY 55: F1 shows the program's help over the picture when it has one, as in the window;
+// FIDELITY 42: F1 shows the program's help over the picture when it has one, as in the window;
 // while it is shown the next key or click hides it and is not passed on. True when the key was
 // taken here.
 bool HelpKey(int event) {
@@ -185,7 +185,7 @@ void TakeEvents() {
         switch (event >> 24) {
         case WebEventKey:
             if (HelpKey(event)) break;
-            // FIDELITY 59: a key the full BIOS buffer has no room for waits in the page's queue
+            // FIDELITY 43: a key the full BIOS buffer has no room for waits in the page's queue
             // (the PC dropped it): a page that was busy for a moment loses no typed key.
             if (!KeyboardPut(uint8_t(event >> 8), uint8_t(event))) {
                 WebPutBackEvent(event);

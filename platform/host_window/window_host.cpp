@@ -136,7 +136,7 @@ bool ModifierOrLock(SDL_Scancode scancode) {
            scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
 }
 
-// FIDELITY 55: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
+// FIDELITY 42: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
 // has one, instead of reaching it as the extended key 59; a key script's "key F1" still types it.
 // While the help is shown, the next key (a modifier or lock alone aside) hides it and is not
 // passed on; Ctrl+Break hides it and breaks as ever. True when the key was taken here.
