@@ -123,3 +123,29 @@ bool BiosKeyWaiting() {
 uint8_t BiosKeyboardFlags() {
     return Flags;
 }
+
+namespace {
+
+// The keyboard's own lock states as a host last reported them.
+bool HostLocksKnown;
+bool HostCaps, HostScroll;
+
+} // namespace
+
+void KeyboardForgetHostLocks() {
+    HostLocksKnown = false;
+}
+
+bool KeyboardFollowHostLocks(bool capsLock, bool scrollLock) {
+    if (HostLocksKnown && capsLock == HostCaps && scrollLock == HostScroll) return false;
+    uint8_t flags = BiosKeyboardFlags();
+    bool modelCaps = flags & kFlagCapsLock;
+    bool modelScroll = flags & kFlagScrollLock;
+    if (!HostLocksKnown || capsLock != HostCaps) modelCaps = capsLock;
+    if (!HostLocksKnown || scrollLock != HostScroll) modelScroll = scrollLock;
+    HostCaps = capsLock;
+    HostScroll = scrollLock;
+    HostLocksKnown = true;
+    KeyboardSetLocks(modelCaps, modelScroll);
+    return true;
+}
