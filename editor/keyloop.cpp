@@ -299,7 +299,7 @@ void KeyPass() {
     oldCursorY = cursorY;
     FillColourBox();
 
-    // FIDELITY 54: the pass waits for a key or a mouse change (editor/mouse.cpp).
+    // FIDELITY 41: the pass waits for a key or a mouse change (editor/mouse.cpp).
     if (!MouseWaitForKeyOrChange()) {
         if (HandleMouseChange()) ClearPromptMessage();
         HistoryEndPass();

@@ -129,7 +129,7 @@ void StartEditorMouse() {
     if (MouseReset()) MouseShowPointer();
 }
 
-// FIDELITY 54: the mouse is an addition; everything it does is what keys would do.
+// FIDELITY 41: the mouse is an addition; everything it does is what keys would do.
 bool HandleMouseChange() {
     int16_t x, y, pressX, pressY, releaseX, releaseY, rightX, rightY;
     uint16_t buttons = MouseGetState(&x, &y);

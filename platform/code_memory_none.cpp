@@ -1,6 +1,6 @@
 // Code memory where no machine code can be made at run time (the web build: WebAssembly runs
 // no code it did not load): every take is refused, so the renderer interprets its records.
-// FIDELITY 64: no native code in the web build.
+// FIDELITY 48: no native code in the web build.
 #include "platform/code_memory.h"
 
 uint8_t* CodeMemoryTake(uint32_t) {

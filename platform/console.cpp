@@ -285,7 +285,7 @@ void TextMode(uint8_t mode) {
     TextAttr = StartAttr;
     CursorX = CursorY = 1;
     if (OutputIsTerminal) {
-        // FIDELITY 46: the mode switch cleared the DOS screen; on a terminal, whose text is the
+        // FIDELITY 38: the mode switch cleared the DOS screen; on a terminal, whose text is the
         // user's own, the clear becomes a line break, so the sign-off follows what was there.
         std::printf("\x1b[0m\r\n");
         EmittedAttr = -1;

@@ -1,5 +1,5 @@
 // Error hints: a line on standard error after the run-time error report.
-// FIDELITY 45: the DOS run time wrote only its report; the hint is added on standard error, so
+// FIDELITY 37: the DOS run time wrote only its report; the hint is added on standard error, so
 // standard output keeps the exact report.
 #include "platform/error_hints.h"
 

@@ -56,7 +56,7 @@ void WakeupsOff() {
 // A blocking call came back with EINTR: the host takes its turn (a caught signal becomes a
 // Ctrl-Break, so does the window's Ctrl+Pause), and a Ctrl-Break ends the program as at a
 // console write; otherwise the caller makes the call again.
-// FIDELITY 35: DOS acted on Ctrl-Break only at console calls; here a file operation that waits
+// FIDELITY 32: DOS acted on Ctrl-Break only at console calls; here a file operation that waits
 // (on a FIFO with no one at the other end) is ended by it too, as nothing else could end it.
 void Interrupted() {
     WakeupsOff();
@@ -116,7 +116,7 @@ uint16_t CreateError(int error) {
     case ENAMETOOLONG:
     case ELOOP:
         return DosPathNotFound;
-    case ENOSPC: // FIDELITY 39: no room for the bytes, or no inode left for the file: 101
+    case ENOSPC: // FIDELITY 36: no room for the bytes, or no inode left for the file: 101
     case EDQUOT:
     case EFBIG:
         return DosDiskWriteError;

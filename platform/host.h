@@ -124,6 +124,17 @@ const char* PlatformStatusText();
 // the PC's 8 x 8 font and never in video memory, until the next key or click, which the program
 // does not get.
 const char* PlatformHelpText();
+// The keyboard's own lock states as the host sees them (keyboard.cpp): a lock that changed there
+// since the host last said sets the model's; one that did not keeps the model's own (toggled
+// with Ctrl+F11, a page's button or a key script). True when anything changed. Called by the
+// window host and the web host on their keyboard's events; KeyboardForgetHostLocks by their
+// start, so that the first report sets both locks.
+bool KeyboardFollowHostLocks(bool capsLock, bool scrollLock);
+void KeyboardForgetHostLocks();
+// The line a host shows beside the picture (status.cpp): the program's name, then its status
+// text, or the names of the locks that are on when it set none. Called by the window host (its
+// title) and by the web host (its status line).
+void PlatformStatusLine(char* line, int size);
 // The key script (script.cpp): whether one is loaded and not used up; what a host does with it
 // when the program finds the buffer empty: for a key test, one step of a wait or the next lines;
 // for a key read, lines until a key is in the buffer (waits are skipped). False when the script

@@ -96,7 +96,7 @@ void CatchInterruptSignal() {
     struct sigaction action = {};
     action.sa_handler = InterruptHandler;
     sigemptyset(&action.sa_mask);
-    // FIDELITY 36: SIGTERM and SIGHUP (a closed terminal, a stop request) end the program as
+    // FIDELITY 33: SIGTERM and SIGHUP (a closed terminal, a stop request) end the program as
     // Ctrl-Break does, so that it ends at its next console call with its temporaries removed.
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
@@ -122,4 +122,30 @@ bool BiosKeyWaiting() {
 
 uint8_t BiosKeyboardFlags() {
     return Flags;
+}
+
+namespace {
+
+// The keyboard's own lock states as a host last reported them.
+bool HostLocksKnown;
+bool HostCaps, HostScroll;
+
+} // namespace
+
+void KeyboardForgetHostLocks() {
+    HostLocksKnown = false;
+}
+
+bool KeyboardFollowHostLocks(bool capsLock, bool scrollLock) {
+    if (HostLocksKnown && capsLock == HostCaps && scrollLock == HostScroll) return false;
+    uint8_t flags = BiosKeyboardFlags();
+    bool modelCaps = flags & kFlagCapsLock;
+    bool modelScroll = flags & kFlagScrollLock;
+    if (!HostLocksKnown || capsLock != HostCaps) modelCaps = capsLock;
+    if (!HostLocksKnown || scrollLock != HostScroll) modelScroll = scrollLock;
+    HostCaps = capsLock;
+    HostScroll = scrollLock;
+    HostLocksKnown = true;
+    KeyboardSetLocks(modelCaps, modelScroll);
+    return true;
 }

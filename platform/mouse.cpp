@@ -36,7 +36,7 @@ int16_t TakeSteps(int* steps) {
 
 } // namespace
 
-// FIDELITY 53: the driver is an addition to the PC. In mode 13h the DOS drivers reported x in
+// FIDELITY 40: the driver is an addition to the PC. In mode 13h the DOS drivers reported x in
 // 0..639 (every pixel two units wide), and a reset put the pointer in the middle of the screen;
 // here x is the pixel column itself, and the pointer, being the system's own, stays where the
 // user holds it.

@@ -50,7 +50,7 @@ void Halt(uint8_t code) {
     std::fflush(stderr);
     FilesAbandonCreated();
     HostStopAll();
-    // FIDELITY 37: an output that could not be written whole (a recording on a full disk) is
+    // FIDELITY 34: an output that could not be written whole (a recording on a full disk) is
     // a failure: the normal end's 0 becomes 1, the platform's code for its own problems.
     if (OutputFailed && code == 0) code = 1;
     OutputFailed = false;

@@ -46,7 +46,7 @@ int EditDistance(const char* a, const char* b) {
     return d[la][lb];
 }
 
-// FIDELITY 47: the DOS programs ignored their arguments without a word; the port still ignores
+// FIDELITY 39: the DOS programs ignored their arguments without a word; the port still ignores
 // an argument that is no option, but one written like an option gets a warning, with the
 // option it is nearest to.
 void WarnNotAnOption(const char* programName, const char* name) {

@@ -46,3 +46,16 @@ void PlatformSetHelp(const char* text) {
 const char* PlatformHelpText() {
     return HaveHelp ? Help : nullptr;
 }
+
+void PlatformStatusLine(char* line, int size) {
+    const char* name = Options.programName ? Options.programName : "program";
+    const char* status = PlatformStatusText();
+    uint8_t flags = BiosKeyboardFlags();
+    if (status)
+        // The program's own status (the editor's navigation mode) replaces the lock names.
+        std::snprintf(line, size_t(size), "%s%s%s", name, *status ? " - " : "", status);
+    else
+        std::snprintf(line, size_t(size), "%s%s%s", name,
+                      (flags & kFlagCapsLock) ? " - Caps Lock" : "",
+                      (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
+}

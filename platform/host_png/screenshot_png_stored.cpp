@@ -1,7 +1,7 @@
 // PNG screenshots where libpng cannot be had (the web build: emscripten's ports cannot be
 // fetched): the same 8-bit indexed PNG with all 256 DAC entries and the 4:3 pHYs chunk, its
 // image data in stored (uncompressed) deflate blocks, so that it needs no zlib. Any PNG reader
-// takes it; it is about 65 KB. FIDELITY 63: stored, not compressed.
+// takes it; it is about 65 KB. FIDELITY 47: stored, not compressed.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

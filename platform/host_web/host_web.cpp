@@ -39,8 +39,6 @@ double PaceDeadline;
 double LastPresent;
 double LastYield;
 bool PresentedGraphics;
-bool LocksKnown;
-bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
 bool Unsaved;
 bool FilesTouched; // a file operation was asked for at an earlier turn
 // Unpaced, the clock is read only every ClockStride key tests and random-draw turns (a read
@@ -101,37 +99,19 @@ void Pace(double cost) {
 
 // The status line shows what the window's title shows.
 void UpdateStatus() {
-    uint8_t flags = BiosKeyboardFlags();
-    const char* name = Options.programName ? Options.programName : "program";
-    const char* text = PlatformStatusText();
     char status[sizeof Status];
-    if (text)
-        std::snprintf(status, sizeof status, "%s%s%s", name, *text ? " - " : "", text);
-    else
-        std::snprintf(status, sizeof status, "%s%s%s", name,
-                      (flags & kFlagCapsLock) ? " - Caps Lock" : "",
-                      (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
+    PlatformStatusLine(status, sizeof status);
     if (std::strcmp(status, Status) == 0) return;
     std::memcpy(Status, status, sizeof Status);
     WebSetStatus(Status);
 }
 
-// The keyboard's own lock states: a lock that changed there sets the model's; one that did not
-// keeps the model's own (toggled with Ctrl+F11, the page's button or a key script).
+// The keyboard's own lock states, as the page last saw them.
 void FollowKeyboardLocks(bool caps, bool scroll) {
-    if (LocksKnown && caps == KeyboardCaps && scroll == KeyboardScroll) return;
-    uint8_t flags = BiosKeyboardFlags();
-    bool modelCaps = flags & kFlagCapsLock;
-    bool modelScroll = flags & kFlagScrollLock;
-    if (!LocksKnown || caps != KeyboardCaps) modelCaps = caps;
-    if (!LocksKnown || scroll != KeyboardScroll) modelScroll = scroll;
-    KeyboardCaps = caps;
-    KeyboardScroll = scroll;
-    LocksKnown = true;
-    KeyboardSetLocks(modelCaps, modelScroll);
+    KeyboardFollowHostLocks(caps, scroll);
 }
 
-// FIDELITY 61: while the program holds work that only an abnormal end would rescue (the
+// FIDELITY 45: while the program holds work that only an abnormal end would rescue (the
 // editor's changed slots), leaving the page asks first.
 void FollowUnsavedWork() {
     bool unsaved = Open && RescueHoldsAny();
@@ -140,7 +120,7 @@ void FollowUnsavedWork() {
     WebSetUnsavedWork(unsaved);
 }
 
-// FIDELITY 55: F1 shows the program's help over the picture when it has one, as in the window;
+// FIDELITY 42: F1 shows the program's help over the picture when it has one, as in the window;
 // while it is shown the next key or click hides it and is not passed on. True when the key was
 // taken here.
 bool HelpKey(int event) {
@@ -185,7 +165,7 @@ void TakeEvents() {
         switch (event >> 24) {
         case WebEventKey:
             if (HelpKey(event)) break;
-            // FIDELITY 59: a key the full BIOS buffer has no room for waits in the page's queue
+            // FIDELITY 43: a key the full BIOS buffer has no room for waits in the page's queue
             // (the PC dropped it): a page that was busy for a moment loses no typed key.
             if (!KeyboardPut(uint8_t(event >> 8), uint8_t(event))) {
                 WebPutBackEvent(event);
@@ -286,7 +266,7 @@ bool HostStart() {
     WebSetFont(Font8x8);
     Open = true;
     Status[0] = 0;
-    LocksKnown = false;
+    KeyboardForgetHostLocks();
     Unsaved = false;
     FilesTouched = false;
     HelpShown = false;

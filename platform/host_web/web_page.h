@@ -53,7 +53,7 @@ void WebSetStatus(const char* text);
 
 // A file may have been written: the page lists the folder again and copies it to the browser's
 // storage soon after. Called by HostTakeTurn at the turn after every file operation (the
-// turn comes before the operation), and by HostStop at the program's end. FIDELITY 60: the
+// turn comes before the operation), and by HostStop at the program's end. FIDELITY 44: the
 // folder lives in the browser.
 void WebFilesChanged();
 
@@ -62,6 +62,6 @@ void WebFilesChanged();
 void WebSetUnsavedWork(bool unsaved);
 
 // Hands the page the adapter's 8 x 8 font, so that it can read text back from the screen (the
-// share button reads the editor's status lines). Called by HostStart. FIDELITY 62: the share
+// share button reads the editor's status lines). Called by HostStart. FIDELITY 46: the share
 // link reads the slot off the screen.
 void WebSetFont(const uint8_t* glyphs);

@@ -21,7 +21,7 @@ SDL_Renderer* Renderer;
 SDL_Texture* ScreenTexture; // 320 x 200, the picture in true colour
 SDL_Texture* StepTexture;   // the whole-number enlargement for sharp scaling
 int StepW, StepH;
-// FIDELITY 67: at 4:3 each screen row is shown whole, with at most one blended row at a seam.
+// FIDELITY 49: at 4:3 each screen row is shown whole, with at most one blended row at a seam.
 // The one-pass sharp scaling: the picture's rows already scaled to the view's height on the
 // CPU (each row whole, or one blended row at a seam), 320 wide, so that the renderer only has to
 // widen it by a whole number with nearest pixels. Used instead of the two passes through

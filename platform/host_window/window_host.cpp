@@ -47,8 +47,6 @@ uint64_t LastPump;
 
 bool SuppressText;    // the key press just handled types no text of its own
 uint8_t LastScanCode; // the physical key of the text that follows
-bool LocksKnown;
-bool KeyboardCaps, KeyboardScroll; // the keyboard's own lock states as last seen
 char Title[96];
 char Help[2200]; // the program's help and the window's own keys, while it is shown
 
@@ -82,42 +80,17 @@ void Pace(uint64_t cost) {
 }
 
 void UpdateTitle() {
-    uint8_t flags = BiosKeyboardFlags();
-    bool caps = flags & kFlagCapsLock;
-    bool scroll = flags & kFlagScrollLock;
-    const char* name = Options.programName ? Options.programName : "window";
-    const char* status = PlatformStatusText();
     char title[sizeof Title];
-    if (status) {
-        // The program's own status (the editor's navigation mode) replaces the lock names.
-        std::snprintf(title, sizeof title, "%s%s%s%s", name, *status ? " - " : "", status,
-                      Recording() ? " - recording" : "");
-    } else {
-        std::snprintf(title, sizeof title, "%s%s%s%s", name, caps ? " - Caps Lock" : "",
-                      scroll ? " - Scroll Lock" : "", Recording() ? " - recording" : "");
-    }
+    PlatformStatusLine(title, sizeof title);
+    if (Recording()) std::strncat(title, " - recording", sizeof title - std::strlen(title) - 1);
     if (std::strcmp(title, Title) == 0) return;
     std::memcpy(Title, title, sizeof Title);
     DisplaySetTitle(Title);
 }
 
-// The keyboard's own lock states, from the modifier state of an event or of the keyboard: a
-// lock that changed there sets the model's; one that did not keeps the model's own (toggled
-// with Ctrl+F11 or by a key script).
+// The keyboard's own lock states, from the modifier state of an event or of the keyboard.
 void FollowKeyboardLocks(uint16_t mod) {
-    bool caps = mod & KMOD_CAPS;
-    bool scroll = mod & KMOD_SCROLL;
-    if (LocksKnown && caps == KeyboardCaps && scroll == KeyboardScroll) return;
-    uint8_t flags = BiosKeyboardFlags();
-    bool modelCaps = flags & kFlagCapsLock;
-    bool modelScroll = flags & kFlagScrollLock;
-    if (!LocksKnown || caps != KeyboardCaps) modelCaps = caps;
-    if (!LocksKnown || scroll != KeyboardScroll) modelScroll = scroll;
-    KeyboardCaps = caps;
-    KeyboardScroll = scroll;
-    LocksKnown = true;
-    KeyboardSetLocks(modelCaps, modelScroll);
-    UpdateTitle();
+    if (KeyboardFollowHostLocks(mod & KMOD_CAPS, mod & KMOD_SCROLL)) UpdateTitle();
 }
 
 void ToggleScrollLock() {
@@ -136,7 +109,7 @@ bool ModifierOrLock(SDL_Scancode scancode) {
            scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
 }
 
-// FIDELITY 55: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
+// FIDELITY 42: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
 // has one, instead of reaching it as the extended key 59; a key script's "key F1" still types it.
 // While the help is shown, the next key (a modifier or lock alone aside) hides it and is not
 // passed on; Ctrl+Break hides it and breaks as ever. True when the key was taken here.
@@ -298,7 +271,7 @@ bool WindowHostStart() {
     Open = true;
     SDL_StartTextInput();
     Title[0] = 0;
-    LocksKnown = false;
+    KeyboardForgetHostLocks();
     FollowKeyboardLocks(uint16_t(SDL_GetModState()));
     UpdateTitle();
     PaceDeadline = Now();

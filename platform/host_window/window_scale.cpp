@@ -68,7 +68,7 @@ int FittingWindowScale(int requested, int usableW, int usableH, bool squarePixel
     return scale;
 }
 
-// FIDELITY 67: the 4:3 rows, each whole or one blend of two neighbours at a seam.
+// FIDELITY 49: the 4:3 rows, each whole or one blend of two neighbours at a seam.
 void MixRows(const WindowView& view, RowMix* rows) {
     int perRow = view.stepH / 200; // enlarged rows per screen row
     for (int r = 0; r < view.h; ++r) {

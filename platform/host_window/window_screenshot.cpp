@@ -56,7 +56,7 @@ bool PicturesFromUserDirs(const char* home, char folder[PATH_MAX]) {
     return found;
 }
 
-// FIDELITY 38: F12's screenshots go to the desktop's pictures folder (or --screenshots DIR),
+// FIDELITY 35: F12's screenshots go to the desktop's pictures folder (or --screenshots DIR),
 // never among the user's faces in the current folder, unless there is no other.
 void ScreenshotFolder(char folder[PATH_MAX]) {
     if (Options.screenshotsPath) {

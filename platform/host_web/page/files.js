@@ -36,7 +36,7 @@ const FacesFiles = (() => {
       FS.isFile(FS.stat(folder + '/' + n).mode)).sort();
   }
 
-  // FIDELITY 60: a folder with no files at all (the first visit, or every file deleted) gets
+  // FIDELITY 44: a folder with no files at all (the first visit, or every file deleted) gets
   // the examples.
   function isEmpty(FS) {
     return names(FS).length === 0;

@@ -201,7 +201,7 @@ const FacesPage = (() => {
     unsaved = on;
   }
 
-  // FIDELITY 61: leaving asks while the program holds changed, unsaved work.
+  // FIDELITY 45: leaving asks while the program holds changed, unsaved work.
   window.addEventListener('beforeunload', (event) => {
     if (!unsaved || !running) return;
     event.preventDefault();

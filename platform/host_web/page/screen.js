@@ -117,7 +117,7 @@ const FacesScreen = (() => {
     return new Promise((resolve) => screenCanvas().toBlob(resolve, 'image/png'));
   }
 
-  // FIDELITY 63: F12 and the button download the screen as the browser makes a PNG of it.
+  // FIDELITY 47: F12 and the button download the screen as the browser makes a PNG of it.
   let screenshotNumber = 0;
   async function downloadScreenshot(program) {
     const blob = await screenshotBlob();

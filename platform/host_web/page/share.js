@@ -1,7 +1,7 @@
 // Share a face by link: the editor's current slot and palette travel in the URL's fragment,
 // compressed (deflate) and base64url-encoded; opening such a link adds them to the folder under
 // names of their own and puts the face first in faces.dat. No server and no peer keeps them.
-// FIDELITY 62: an addition.
+// FIDELITY 46: an addition.
 'use strict';
 
 const FacesShare = (() => {
