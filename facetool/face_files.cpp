@@ -62,6 +62,11 @@ bool ReadFaceFile(const char* name, ToolFace* face) {
                     face->width, face->height, count + 2, gotPixels + 2, DosDiskReadError);
         return false;
     }
+    if (count == 0) {
+        ReportError(name, "has no pixels (%d x %d): there is nothing to draw", face->width,
+                    face->height);
+        return false;
+    }
     return true;
 }
 

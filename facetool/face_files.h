@@ -3,8 +3,8 @@
 //
 // State: none beyond the caller's ToolFace. Operations: ReadFaceAsShow is how check and sheet
 // read the faces a list names (the platform's open with read and write access, as the show's
-// loader opens them, so the error numbers are the show's); ReadFaceFile is export's reading of
-// one face for reading only; WriteFaceFile is import's output.
+// loader opens them, so the error numbers are the show's); ReadFaceFile is export's and icon's
+// reading of one face, for reading only; WriteFaceFile is import's output.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,8 @@ struct ToolFace {
 // open, 100 when the file ends before its sizes or its last pixel).
 uint16_t ReadFaceAsShow(const char* name, ToolFace* face);
 
-// Reads a face for export; false (with a message naming the file) when it cannot.
+// Reads a face to draw (export, icon); false (with a message naming the file) when it cannot be
+// read or has no pixels.
 bool ReadFaceFile(const char* name, ToolFace* face);
 
 // Writes the face (an existing file only with force).

@@ -62,11 +62,6 @@ int RunExport(const ToolOptions* options) {
     int scale = options->scale ? options->scale : 1;
     if (!ReadPaletteOption(options, &palette)) return kExitFailed;
     if (!ReadFaceFile(options->input, &face)) return kExitFailed;
-    if (face.width == 0 || face.height == 0) {
-        ReportError(options->input, "has no pixels (%d x %d): there is nothing to draw", face.width,
-                    face.height);
-        return kExitFailed;
-    }
     PaletteBytes(&palette, colours);
     OutputFile out;
     if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;

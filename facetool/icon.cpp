@@ -21,11 +21,6 @@ int RunIcon(const ToolOptions* options) {
     int size = options->size;
     if (!ReadPaletteOption(options, &palette)) return kExitFailed;
     if (!ReadFaceFile(options->input, &face)) return kExitFailed;
-    if (face.width == 0 || face.height == 0) {
-        ReportError(options->input, "has no pixels (%d x %d): there is nothing to draw", face.width,
-                    face.height);
-        return kExitFailed;
-    }
     int side = face.width > face.height ? face.width : face.height;
     if (side > size) {
         ReportError(options->input, "is %d x %d, larger than the icon's %d x %d", face.width,

@@ -154,13 +154,20 @@ int OpenWaiting(const char* name, int flags) {
     return handle;
 }
 
-uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
+// What every open and create starts with: the host's turn, the file marked closed, its name
+// kept (cut to 79 characters) for the calls and for the error hints; false for an empty name.
+bool BeginOpen(DosFile* file, const char* name) {
     HostGiveTurn(HostTurn::File);
     file->handle = -1;
     file->writer = -1;
     CopyName(file->name, name);
     NoteName(file->name);
-    if (file->name[0] == 0) return DosFileNotFound;
+    // FIDELITY 2: an empty name is no file (the DOS file layer read the keyboard).
+    return file->name[0] != 0;
+}
+
+uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
+    if (!BeginOpen(file, name)) return DosFileNotFound;
     int slot = 0;
     while (slot < kMaxCreated && WriterUsed[slot]) ++slot;
     if (slot == kMaxCreated) return DosTooManyOpenFiles;
@@ -183,13 +190,7 @@ uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
 } // namespace
 
 uint16_t FileOpen(DosFile* file, const char* name) {
-    HostGiveTurn(HostTurn::File);
-    file->handle = -1;
-    file->writer = -1;
-    CopyName(file->name, name);
-    NoteName(file->name);
-    // FIDELITY 2: an empty name is no file (the DOS file layer read the keyboard).
-    if (file->name[0] == 0) return DosFileNotFound;
+    if (!BeginOpen(file, name)) return DosFileNotFound;
     if (MarkedReadOnly(file->name)) return DosAccessDenied;
     int handle = OpenWaiting(file->name, O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (handle < 0) return OpenError(errno, file->name);
