@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include "platform/host.h"
+
 namespace {
 
 bool Installed;
@@ -17,11 +19,17 @@ bool Closing;
 // BadWindow comes back when SDL closes its second connection at the very end, after everything
 // was shown, recorded and saved. Xlib's default handler would then end the program with exit
 // code 1. A sent event that found no window asked for nothing, and once the window is being
-// closed no error about a window that is gone can cost the user anything: let them pass, and
-// hand every other error on.
+// closed no error about a window that is gone can cost the user anything: let them pass.
+// A window destroyed by another client while the program runs (xkill's gentler cousins,
+// `xdotool windowclose`) gives the same errors on the program's own requests: that is the
+// user's window closing, so it ends the program as the close button does, with a Ctrl-Break
+// that lets the editor rescue its slots, instead of Xlib's exit with nothing saved. Every other
+// error is handed on.
 int IgnoreGoneWindow(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow && (error->request_code == X_SendEvent || Closing)) return 0;
-    return Previous ? Previous(display, error) : 0;
+    bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (!gone) return Previous ? Previous(display, error) : 0;
+    if (!Closing && error->request_code != X_SendEvent) RaiseCtrlBreak();
+    return 0;
 }
 
 } // namespace

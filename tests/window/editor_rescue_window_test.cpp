@@ -1,5 +1,5 @@
-// mobedit in a window ended abnormally after painting: closing the window, SIGTERM and SIGHUP
-// end it as Ctrl-Break, and the painted slot is written as a rescued face file.
+// mobedit in a window ended abnormally after painting: closing the window, the window destroyed
+// by another client, SIGTERM and SIGHUP end it as Ctrl-Break, and the painted slot is written as a rescued face file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,7 +12,7 @@
 namespace {
 
 TEST_F(WindowTest, EditorEndedAbnormallyRescuesThePaintedSlot) {
-    for (const char* how : {"close", "SIGTERM", "SIGHUP"}) {
+    for (const char* how : {"close", "destroyed", "SIGTERM", "SIGHUP"}) {
         SCOPED_TRACE(how);
         std::string dir = MakeTempDir("mobedit-rescue");
         std::string dumps = MakeTempDir("mobedit-rescue-dumps");
@@ -25,6 +25,9 @@ TEST_F(WindowTest, EditorEndedAbnormallyRescuesThePaintedSlot) {
             [&] { return ReadFileBytes(dumps + "/painted.dump").size() == 64000 + 768; }, 10000));
         if (std::string(how) == "close")
             ASSERT_EQ(RunProgram(CLOSE_WINDOW_PATH, {window.id}, "").exitCode, 0);
+        else if (std::string(how) == "destroyed")
+            // XDestroyWindow from outside: the program's next requests find no window.
+            Xdotool({"windowclose", window.id});
         else
             kill(program.pid, std::string(how) == "SIGTERM" ? SIGTERM : SIGHUP);
         ProgramRun run = WaitForProgram(&program, 10000);
