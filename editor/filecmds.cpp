@@ -17,6 +17,7 @@
 #include "facelib/display.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -43,9 +44,11 @@ void ShowFailure(const char* command, uint16_t error) {
 
 // Shared by the width and height commands: reads a number and keeps the size in 1..80. As on the
 // PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
-// so narrowing and widening again before that brings the former pixels back.
-void SetImageSize(uint8_t* size) {
+// so narrowing and widening again before that brings the former pixels back. ask: what the
+// line is ("Width:"), for a host that offers a number field of its own.
+void SetImageSize(uint8_t* size, const char* ask) {
     GotoXY(1, 24);
+    PlatformAskLine(ask, true);
     int32_t n = 0;
     char token[33];
     bool valid = ReadConsoleNumber(&n, token);
@@ -117,6 +120,7 @@ const char* DosErrorMeaning(uint16_t error) {
 void PromptFileName(const char* prompt, char* name, int capacity) {
     GotoXY(1, 24);
     ConsoleWrite(prompt);
+    PlatformAskLine(prompt, false);
     ConsoleReadLine(name, capacity);
 }
 
@@ -254,9 +258,9 @@ void LoadEditorPalette() {
 }
 
 void SetImageWidth() {
-    SetImageSize(&Slots[CurrentSlot].sx);
+    SetImageSize(&Slots[CurrentSlot].sx, "Width:");
 }
 
 void SetImageHeight() {
-    SetImageSize(&Slots[CurrentSlot].sy);
+    SetImageSize(&Slots[CurrentSlot].sy, "Height:");
 }

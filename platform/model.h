@@ -36,6 +36,9 @@ void ConsoleFinish();
 // line end are written and the program ends with exit code 255. Called by the console's key
 // reads and writes, and by Interrupted when a file call that waits on a FIFO was broken.
 void ConsoleCheckBreak();
+// The program's question for the typed line (status.cpp) is forgotten once the program has taken
+// that line. Called by the console's ConsoleReadLine and ConsoleSkipLine.
+void PlatformForgetLineAsk();
 
 // The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
 // nothing). By the console's Ctrl-Break end and by RunError, before the program ends.

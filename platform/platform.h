@@ -29,3 +29,10 @@ void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char
 // picture when the user asks (F1 in a window), never in video memory. nullptr: no help, and F1
 // reaches the program as a key. Called by the editor at its start-up.
 void PlatformSetHelp(const char* text);
+
+// What the program asks for with the typed line it reads next: a short label (the prompt, such as
+// "Save:") and whether the line is a number, for a host that offers a text field of its own while
+// a line is read (the page on a phone, whose keyboard then fits the question). It holds until the
+// program has taken that line (ConsoleReadLine, or ConsoleSkipLine after a number read); while
+// none is set a host asks for plain text. Called by the editor's prompts, before each read.
+void PlatformAskLine(const char* label, bool number);

@@ -1,7 +1,8 @@
 // Status text: what the program wants its host to show beside the picture (a window's title, a
 // page's status line), one text for each state of the Caps Lock and Scroll Lock flags, so that
 // the status follows a lock the user toggles while the program waits for a key; and the
-// program's help text, which a host shows over the picture when asked.
+// program's help text, which a host shows over the picture when asked; and what the program asks
+// for with the typed line it reads next.
 #include <cstdio>
 
 #include "platform/keyboard.h"
@@ -15,6 +16,9 @@ char Texts[4][64];
 bool HaveStatus;
 char Help[2048];
 bool HaveHelp;
+char LineAsk[64];
+bool HaveLineAsk;
+bool LineAskNumber;
 
 } // namespace
 
@@ -58,4 +62,19 @@ void PlatformStatusLine(char* line, int size) {
         std::snprintf(line, size_t(size), "%s%s%s", name,
                       (flags & kFlagCapsLock) ? " - Caps Lock" : "",
                       (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
+}
+
+void PlatformAskLine(const char* label, bool number) {
+    HaveLineAsk = true;
+    LineAskNumber = number;
+    std::snprintf(LineAsk, sizeof LineAsk, "%s", label ? label : "");
+}
+
+void PlatformForgetLineAsk() {
+    HaveLineAsk = false;
+}
+
+const char* PlatformLineAsk(bool* number) {
+    if (number) *number = HaveLineAsk && LineAskNumber;
+    return HaveLineAsk ? LineAsk : nullptr;
 }

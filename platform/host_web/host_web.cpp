@@ -49,6 +49,8 @@ int ClockCountdown = 1;
 double LastClockRead;
 char Status[128];
 int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
+int InputShown = -1;   // the WebInputFlag bits as the page last heard them, -1 before any
+char InputLabel[64];   // and the line's label
 bool HelpShown;
 char Help[2200];         // the program's help and the page's own keys, while it is shown
 uint32_t Picture[64000]; // the screen with the help over it
@@ -120,6 +122,31 @@ void FollowUnsavedWork() {
     WebSetUnsavedWork(unsaved);
 }
 
+// The page's touch controls follow whether the program uses the mouse (otherwise a tap is a
+// key), the lock states, and whether the program waits for a typed line and for what.
+void FollowInput() {
+    uint8_t locks = BiosKeyboardFlags();
+    bool reading = Open && ConsoleReadingLine();
+    bool number = false;
+    const char* ask = reading ? PlatformLineAsk(&number) : nullptr;
+    int flags = (MouseInUse() ? WebInputMouseInUse : 0) |
+                ((locks & kFlagCapsLock) ? WebInputCapsLock : 0) |
+                ((locks & kFlagScrollLock) ? WebInputScrollLock : 0) |
+                (reading ? WebInputLine : 0) | (number ? WebInputNumber : 0);
+    if (!ask) ask = "";
+    if (flags == InputShown && std::strcmp(ask, InputLabel) == 0) return;
+    InputShown = flags;
+    std::snprintf(InputLabel, sizeof InputLabel, "%s", ask);
+    WebSetInput(flags, InputLabel);
+}
+
+// A character typed as text, as the key event of the key that types it. FIDELITY 95: the page's
+// on-screen keys, its line field and a tap in the show type characters as they stand.
+int CharacterKey(int event) {
+    uint8_t character = uint8_t(event);
+    return WebEventKey << 24 | character << 8 | ScanCodeForCharacter(character);
+}
+
 // FIDELITY 42: F1 shows the program's help over the picture when it has one, as in the window;
 // while it is shown the next key or click hides it and is not passed on. True when the key was
 // taken here.
@@ -163,6 +190,9 @@ void TakeMouseEvent(int event) {
 void TakeEvents() {
     for (int event = WebNextEvent(); event != WebEventNone; event = WebNextEvent()) {
         switch (event >> 24) {
+        case WebEventCharacter:
+            event = CharacterKey(event);
+            [[fallthrough]];
         case WebEventKey:
             if (HelpKey(event)) break;
             // FIDELITY 43: a key the full BIOS buffer has no room for waits in the page's queue
@@ -175,6 +205,7 @@ void TakeEvents() {
             break;
         case WebEventLocks:
         case WebEventToggleScroll:
+        case WebEventToggleCaps:
             // The lock states in force when a key is handled are those of the moment it was
             // typed: a change waits until the keys typed before it have been read.
             if (!KeyboardEmpty()) {
@@ -186,7 +217,12 @@ void TakeEvents() {
                 FollowKeyboardLocks(event & 1, event & 2);
             } else {
                 uint8_t flags = BiosKeyboardFlags();
-                KeyboardSetLocks(flags & kFlagCapsLock, !(flags & kFlagScrollLock));
+                bool caps = flags & kFlagCapsLock, scroll = flags & kFlagScrollLock;
+                if (event >> 24 == WebEventToggleCaps)
+                    caps = !caps;
+                else
+                    scroll = !scroll;
+                KeyboardSetLocks(caps, scroll);
             }
             break;
         case WebEventBreak:
@@ -199,11 +235,13 @@ void TakeEvents() {
         }
     }
     UpdateStatus();
+    FollowInput();
 }
 
 void Present(bool force) {
     UpdateStatus(); // a key script may have changed the locks
     FollowUnsavedWork();
+    FollowInput();
     LastPresent = Now();
     bool graphics = GraphicsModeActive();
     if (!force && !graphics && !PresentedGraphics) return; // text mode: the canvas stays black
@@ -271,6 +309,7 @@ bool HostStart() {
     FilesTouched = false;
     HelpShown = false;
     PointerShown = -1;
+    InputShown = -1;
     PaceDeadline = LastYield = Now();
     TakeEvents();
     Present(true);

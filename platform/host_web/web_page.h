@@ -10,15 +10,27 @@
 // up, its data below.
 enum WebEventKind : int {
     WebEventNone = 0,
-    WebEventKey = 1,          // character in bits 8..15, scan code in bits 0..7
-    WebEventLocks = 2,        // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
-    WebEventBreak = 3,        // Ctrl+Pause or the Stop button
-    WebEventToggleScroll = 4, // Ctrl+F11 or the page's Scroll Lock button
-    WebEventMouseMove = 5,    // the pointer over the screen: x in bits 12..23, y in bits 0..11
-    WebEventMouseDown = 6,    // a button pressed on the screen: 0 left, 1 right
-    WebEventMouseUp = 7,      // a button let go
-    WebEventWheel = 8,        // wheel steps (positive down) plus 32,768
-    WebEventSidewaysWheel = 9 // sideways steps (positive right) plus 32,768
+    WebEventKey = 1,           // character in bits 8..15, scan code in bits 0..7
+    WebEventLocks = 2,         // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
+    WebEventBreak = 3,         // Ctrl+Pause or the Stop button
+    WebEventToggleScroll = 4,  // Ctrl+F11 or the page's Scroll Lock button
+    WebEventMouseMove = 5,     // the pointer over the screen: x in bits 12..23, y in bits 0..11
+    WebEventMouseDown = 6,     // a button pressed on the screen: 0 left, 1 right
+    WebEventMouseUp = 7,       // a button let go
+    WebEventWheel = 8,         // wheel steps (positive down) plus 32,768
+    WebEventSidewaysWheel = 9, // sideways steps (positive right) plus 32,768
+    WebEventToggleCaps = 10,   // the page's Caps Lock button
+    WebEventCharacter = 11     // a character typed as text (the page's text field and on-screen
+                               // keys, a tap): in bits 0..7; its scan code is that of its key
+};
+
+// What the page's touch controls follow (page/touch.js, keystrip.js, lineinput.js), as bits.
+enum WebInputFlag : int {
+    WebInputMouseInUse = 1, // the program uses the mouse: a touch paints, else a tap is a key
+    WebInputCapsLock = 2,   // the lock states, which the on-screen lock keys show
+    WebInputScrollLock = 4,
+    WebInputLine = 8,   // the program waits for a typed line: the page offers a text field
+    WebInputNumber = 16 // ... and the line is a number
 };
 
 // The next event the page has queued, WebEventNone when there is none. Called by TakeEvents
@@ -60,6 +72,11 @@ void WebFilesChanged();
 // Whether the user may lose work by leaving the page now (the program holds work that only an
 // abnormal end would rescue). Called by FollowUnsavedWork when that changes.
 void WebSetUnsavedWork(bool unsaved);
+
+// Tells the page what its touch controls follow: WebInputFlag bits, and while a line is read
+// what the program asks for (its label, such as "Save:"; empty when it said nothing). Called by
+// FollowInput when any of that changes.
+void WebSetInput(int flags, const char* label);
 
 // Hands the page the adapter's 8 x 8 font, so that it can read text back from the screen (the
 // share button reads the editor's status lines). Called by HostStart. FIDELITY 46: the share

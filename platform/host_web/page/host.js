@@ -68,34 +68,26 @@ const FacesPage = (() => {
     }
   }
 
-  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4, move: 5, down: 6, up: 7, wheel: 8, sideways: 9 };
+  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4, move: 5, down: 6, up: 7, wheel: 8, sideways: 9,
+    toggleCaps: 10, character: 11 };
 
-  // The pointer over the canvas in the screen's pixels, taken to the nearest edge outside it.
-  function queueMove(event) {
-    const box = $('screen').getBoundingClientRect();
-    const x = Math.min(319, Math.max(0, Math.floor((event.clientX - box.left) * 320 / box.width)));
-    const y = Math.min(199, Math.max(0, Math.floor((event.clientY - box.top) * 200 / box.height)));
-    queue(Kind.move, (x << 12) | y);
-  }
-
-  const pcButton = (event) => (event.button === 0 ? 0 : event.button === 2 ? 1 : -1);
-
-  function onPointerDown(event) {
-    const button = pcButton(event);
-    if (button < 0) return;
-    event.preventDefault();
-    $('screen').focus();
-    $('screen').setPointerCapture(event.pointerId); // a drag that leaves the canvas ends
-    queueMove(event);
-    queue(Kind.down, button);
-  }
-
-  function onPointerUp(event) {
-    const button = pcButton(event);
-    if (button < 0) return;
-    queueMove(event);
-    queue(Kind.up, button);
-  }
+  // What the pointer (touch.js), the on-screen keys (keystrip.js) and the line's field
+  // (prompt.js) hand the host.
+  const input = {
+    key: (character, scanCode) => queue(Kind.key, (character << 8) | scanCode),
+    character: (c) => queue(Kind.character, c),
+    toggleCaps: () => queue(Kind.toggleCaps, 0),
+    toggleScroll: () => queue(Kind.toggleScroll, 0),
+    move: (x, y) => queue(Kind.move, (x << 12) | y),
+    down: (button) => queue(Kind.down, button),
+    up: (button) => queue(Kind.up, button),
+    wheel: (steps) => queue(Kind.wheel, steps + 32768),
+    sideways: (steps) => queue(Kind.sideways, steps + 32768),
+    // The keys go back to the line's field while it is shown, else to the canvas.
+    refocus: () => (FacesPrompt.isShown() ? FacesPrompt.focus() : $('screen').focus()),
+    home: () => $('screen').focus(),
+    wanted: () => FacesKeyStrip.isShown(),
+  };
 
   // Wheel steps: a notch of a mouse wheel is one step, whatever the browser's scroll distance;
   // Shift with the wheel scrolls sideways.
@@ -199,6 +191,13 @@ const FacesPage = (() => {
 
   function setUnsavedWork(on) {
     unsaved = on;
+  }
+
+  // What the touch controls follow (the host's WebInputFlag bits).
+  function setInput(flags, label) {
+    FacesTouch.setMouseInUse((flags & 1) !== 0);
+    FacesKeyStrip.setLocks((flags & 2) !== 0, (flags & 4) !== 0);
+    FacesPrompt.follow((flags & 8) !== 0, (flags & 16) !== 0, label);
   }
 
   // FIDELITY 45: leaving asks while the program holds changed, unsaved work.
@@ -325,9 +324,12 @@ const FacesPage = (() => {
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
     canvas.addEventListener('blur', () => { leftAlt = false; }); // its key-up goes elsewhere
-    canvas.addEventListener('pointermove', queueMove);
-    canvas.addEventListener('pointerdown', onPointerDown);
-    canvas.addEventListener('pointerup', onPointerUp);
+    FacesTouch.attach(canvas, input);
+    if (program === 'mobedit') {
+      FacesKeyStrip.attach($('status'), $('buttons'), input);
+      FacesPrompt.attach($('status'), input);
+      FacesKeyStrip.onShow(FacesPrompt.update);
+    }
     canvas.addEventListener('wheel', onWheel, { passive: false });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.focus();
@@ -390,6 +392,8 @@ const FacesPage = (() => {
         setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
         $('again').hidden = false;
         $('stop').disabled = true;
+        // Out of full screen, where the sign-off and the page's text show.
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
         FacesFiles.sync(module.FS);
       },
     });
@@ -426,7 +430,7 @@ const FacesPage = (() => {
   return {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
     showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
-    setUnsavedWork, setFont, printText,
+    setUnsavedWork, setInput, setFont, printText,
     isRunning: () => running,
   };
 })();
