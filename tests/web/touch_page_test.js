@@ -105,6 +105,19 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
     .filter((r) => r.width < 44 || r.height < 44).length);
   assert.strictEqual(small, 0);
 
+  // A finger that lands on a key to scroll the page types nothing.
+  const arrow = await (await page.$('#keystrip button[data-key="\u2192"]')).boundingBox();
+  await h.touch(page, 'touchStart', [[arrow.x + 10, arrow.y + 10]]);
+  for (let i = 1; i <= 8; i++) await h.touch(page, 'touchMove', [[arrow.x + 10, arrow.y + 10 - 15 * i]]);
+  await h.touch(page, 'touchEnd');
+  // The page scrolled instead; once it has come to rest, back to the top.
+  for (let at = -1; at !== await page.evaluate(() => window.scrollY);) {
+    at = await page.evaluate(() => window.scrollY);
+    await new Promise((r) => setTimeout(r, 150));
+  }
+  assert.ok(await page.evaluate(() => window.scrollY) > 0);
+  await page.evaluate(() => window.scrollTo(0, 0));
+
   // Painting and the transformations, the slots, undo and redo, from the keys.
   for (const k of ['Caps', '\u2193', '\u2193', 'Caps', 'Space', '\u2192', 'Space', '\u2193', 'Space', '\u2192', '\u2192'])
     await key(page, k);

@@ -392,8 +392,10 @@ const FacesPage = (() => {
         setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
         $('again').hidden = false;
         $('stop').disabled = true;
-        // Out of full screen, where the sign-off and the page's text show.
-        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        // Out of full screen, to where the sign-off and the page's text show.
+        const showText = () => { if (!$('text').hidden) $('text').scrollIntoView({ block: 'nearest' }); };
+        if (document.fullscreenElement) document.exitFullscreen().then(showText, showText);
+        else showText();
         FacesFiles.sync(module.FS);
       },
     });

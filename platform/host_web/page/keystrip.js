@@ -90,21 +90,21 @@ const FacesKeyStrip = (() => {
       b.addEventListener('click', () => { action(); done(); });
       return b;
     }
-    // A held arrow repeats; a click from the keyboard (Enter or Space on the button) is one key.
-    let timer = 0, byPointer = false;
+    // A held arrow repeats. Its first key comes with the click (a tap, or Enter or Space on the
+    // button), or once it is held: a finger that lands on it to scroll the page types nothing.
+    let timer = 0, repeated = false;
     const stop = () => { clearTimeout(timer); timer = 0; };
+    const again = () => { repeated = true; action(); timer = setTimeout(again, kRepeatEvery); };
     b.addEventListener('pointerdown', (event) => {
       if (event.button !== 0) return;
-      byPointer = true;
-      action();
-      const again = () => { action(); timer = setTimeout(again, kRepeatEvery); };
       stop();
+      repeated = false;
       timer = setTimeout(again, kRepeatDelay);
     });
     for (const end of ['pointerup', 'pointerleave', 'pointercancel']) b.addEventListener(end, stop);
     b.addEventListener('click', () => {
-      if (!byPointer) action();
-      byPointer = false;
+      if (!repeated) action();
+      repeated = false;
       done();
     });
     return b;

@@ -256,6 +256,9 @@ const FacesTouch = (() => {
     canvas.addEventListener('pointercancel', onCancel);
     canvas.addEventListener('lostpointercapture', onCancel);
     document.addEventListener('fullscreenchange', onFullScreenChange);
+    // A browser that cannot show the page full screen (a phone's Safari) gets no such button.
+    const button = document.getElementById('fullscreen');
+    if (button && !document.fullscreenEnabled) button.hidden = true;
   }
 
   // Whether the program uses the mouse (it reset the driver), as the host says.
