@@ -183,6 +183,7 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
   await h.waitForCanvas(page, expected);
   await key(page, 'Esc');
   await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended');
+  assert.ok(await page.$$eval('#keystrip button', (all) => all.every((b) => b.disabled)), 'the keys end with the program');
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

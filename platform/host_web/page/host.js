@@ -193,11 +193,14 @@ const FacesPage = (() => {
     unsaved = on;
   }
 
-  // What the touch controls follow (the host's WebInputFlag bits).
+  // What the touch controls follow: the host's WebInputFlag bits (web_page.h), and the label of
+  // the line the program reads.
+  const Input = { mouseInUse: 1, capsLock: 2, scrollLock: 4, line: 8, number: 16 };
   function setInput(flags, label) {
-    FacesTouch.setMouseInUse((flags & 1) !== 0);
-    FacesKeyStrip.setLocks((flags & 2) !== 0, (flags & 4) !== 0);
-    FacesPrompt.follow((flags & 8) !== 0, (flags & 16) !== 0, label);
+    const on = (bit) => (flags & bit) !== 0;
+    FacesTouch.setMouseInUse(on(Input.mouseInUse));
+    FacesKeyStrip.setLocks(on(Input.capsLock), on(Input.scrollLock));
+    FacesPrompt.follow(on(Input.line), on(Input.number), label);
   }
 
   // FIDELITY 45: leaving asks while the program holds changed, unsaved work.
@@ -392,6 +395,7 @@ const FacesPage = (() => {
         setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
         $('again').hidden = false;
         $('stop').disabled = true;
+        FacesKeyStrip.ended();
         // Out of full screen, to where the sign-off and the page's text show.
         const showText = () => { if (!$('text').hidden) $('text').scrollIntoView({ block: 'nearest' }); };
         if (document.fullscreenElement) document.exitFullscreen().then(showText, showText);

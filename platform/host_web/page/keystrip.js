@@ -30,49 +30,55 @@ const FacesKeyStrip = (() => {
   }
   const text = (c) => () => to.character(c.charCodeAt(0));
 
-  // [label, what it does, action, repeats]; groups are rows where there is room.
+  // [label, caption, what it does, action, repeats]; each group is a row where there is room.
   const groups = [
     [
-      ['\u2190', 'Left', named('ArrowLeft', 'ArrowLeft'), true],
-      ['\u2191', 'Up', named('ArrowUp', 'ArrowUp'), true],
-      ['\u2193', 'Down', named('ArrowDown', 'ArrowDown'), true],
-      ['\u2192', 'Right', named('ArrowRight', 'ArrowRight'), true],
-      ['Caps', 'Caps Lock: the arrows choose the colour', 'caps'],
-      ['Scroll', 'Scroll Lock: the arrows scroll the view', 'scroll'],
-      ['Space', 'paint the cell', text(' ')],
-      ['U', 'pick up the colour', text('U')],
-      ['+', 'next slot', text('+')],
-      ['\u2212', 'previous slot', text('-')],
+      ['\u2190', '', 'Left', named('ArrowLeft', 'ArrowLeft'), true],
+      ['\u2191', '', 'Up', named('ArrowUp', 'ArrowUp'), true],
+      ['\u2193', '', 'Down', named('ArrowDown', 'ArrowDown'), true],
+      ['\u2192', '', 'Right', named('ArrowRight', 'ArrowRight'), true],
+      ['Caps', 'colour', 'Caps Lock: the arrows choose the colour', 'caps'],
+      ['Scroll', 'view', 'Scroll Lock: the arrows scroll the view', 'scroll'],
+      ['Space', 'paint', 'paint the cell', text(' ')],
+      ['U', 'pick', 'pick up the colour', text('U')],
+      ['+', 'slot', 'next slot', text('+')],
+      ['\u2212', 'slot', 'previous slot', text('-')],
     ],
     [
-      ['S', 'save', text('S')],
-      ['L', 'load', text('L')],
-      ['`', 'load a palette', text('`')],
-      ['X', 'width', text('X')],
-      ['Y', 'height', text('Y')],
-      ['H', 'mirror the image', text('H')],
-      ['h', 'mirror the window', text('h')],
-      ['V', 'flip the image', text('V')],
-      ['v', 'flip the window', text('v')],
-      [']', 'rotate the rows right', text(']')],
-      ['[', 'rotate the rows left', text('[')],
-      ['.', 'rotate the image down', text('.')],
-      [',', 'rotate the image up', text(',')],
-      ['E', 'erase the image', text('E')],
-      ['e', 'erase the window', text('e')],
-      ['c', 'copy the window', text('c')],
-      ['p', 'paste into the window', text('p')],
-      ['Undo', 'Ctrl+Z', named('KeyZ', 'z', true)],
-      ['Redo', 'Ctrl+Y', named('KeyY', 'y', true)],
-      ['F1', 'help', named('F1', 'F1')],
-      ['Esc', 'end the editor', named('Escape', 'Escape')],
+      ['S', 'save', 'save', text('S')],
+      ['L', 'load', 'load', text('L')],
+      ['`', 'palette', 'load a palette', text('`')],
+      ['X', 'width', 'width', text('X')],
+      ['Y', 'height', 'height', text('Y')],
+      ['H', 'mirror', 'mirror the image', text('H')],
+      ['h', 'mirror w', 'mirror the window', text('h')],
+      ['V', 'flip', 'flip the image', text('V')],
+      ['v', 'flip w', 'flip the window', text('v')],
+      [']', 'rot \u2192', 'rotate the rows right', text(']')],
+      ['[', 'rot \u2190', 'rotate the rows left', text('[')],
+      ['.', 'rot \u2193', 'rotate the image down', text('.')],
+      [',', 'rot \u2191', 'rotate the image up', text(',')],
+      ['E', 'erase', 'erase the image', text('E')],
+      ['e', 'erase w', 'erase the window', text('e')],
+      ['c', 'copy w', 'copy the window', text('c')],
+      ['p', 'paste w', 'paste into the window', text('p')],
+      ['Undo', '', 'Ctrl+Z', named('KeyZ', 'z', true)],
+      ['Redo', '', 'Ctrl+Y', named('KeyY', 'y', true)],
+      ['F1', 'help', 'help', named('F1', 'F1')],
+      ['Esc', 'quit', 'end the editor', named('Escape', 'Escape')],
     ],
   ];
 
-  function makeButton([label, what, action, repeats]) {
+  function makeButton([label, caption, what, action, repeats]) {
     const b = document.createElement('button');
     b.type = 'button';
     b.textContent = label;
+    if (caption) {
+      const small = document.createElement('small');
+      small.textContent = caption;
+      small.setAttribute('aria-hidden', 'true');
+      b.appendChild(small);
+    }
     b.title = what;
     b.setAttribute('aria-label', label === what ? label : label + ': ' + what);
     b.dataset.key = label;
@@ -159,10 +165,15 @@ const FacesKeyStrip = (() => {
     if (lockButtons.scroll) lockButtons.scroll.setAttribute('aria-pressed', scroll ? 'true' : 'false');
   }
 
+  // The program has ended: its keys do nothing now.
+  function ended() {
+    if (strip) for (const b of strip.querySelectorAll('button')) b.disabled = true;
+  }
+
   // f is called when the strip is shown or hidden.
   function onShow(f) {
     listeners.push(f);
   }
 
-  return { attach, setLocks, onShow, isShown: () => shown };
+  return { attach, setLocks, onShow, ended, isShown: () => shown };
 })();
