@@ -219,6 +219,12 @@ async function touch(page, type, points) {
   });
 }
 
+// A tap at (x, y): the finger's start and end sent together, so that no pause of a loaded
+// machine between them makes it a long press.
+function tapAt(page, x, y) {
+  return Promise.all([touch(page, 'touchStart', [[x, y]]), touch(page, 'touchEnd')]);
+}
+
 // The CSS position on the page of screen pixel (x, y)'s centre.
 async function screenPoint(page) {
   const box = await (await page.$('#screen')).boundingBox();
@@ -227,4 +233,5 @@ async function screenPoint(page) {
 
 module.exports.openPhone = openPhone;
 module.exports.touch = touch;
+module.exports.tapAt = tapAt;
 module.exports.screenPoint = screenPoint;

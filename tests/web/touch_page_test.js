@@ -28,16 +28,16 @@ const visible = (page, selector) => page.$eval(selector, (e) => !e.hidden && e.g
 // A tap on an element of the page, at its centre.
 async function tap(page, selector) {
   const box = await (await page.$(selector)).boundingBox();
-  await h.touch(page, 'touchStart', [[box.x + box.width / 2, box.y + box.height / 2]]);
-  await h.touch(page, 'touchEnd');
+  await h.tapAt(page, box.x + box.width / 2, box.y + box.height / 2);
 }
 const key = (page, label) => tap(page, `#keystrip button[data-key="${label}"]`);
 
 // A finger put down at from, moved in steps to to, and let go (or taken away by the browser).
+// The start and the first move go together, so that no pause makes the touch a long press.
 async function drag(page, from, to, end) {
-  await h.touch(page, 'touchStart', [from]);
-  for (let i = 1; i <= 6; i++)
-    await h.touch(page, 'touchMove', [[from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6]]);
+  const step = (i) => h.touch(page, 'touchMove', [[from[0] + (to[0] - from[0]) * i / 6, from[1] + (to[1] - from[1]) * i / 6]]);
+  await Promise.all([h.touch(page, 'touchStart', [from]), step(1)]);
+  for (let i = 2; i <= 6; i++) await step(i);
   await h.touch(page, end || 'touchEnd');
 }
 
@@ -54,19 +54,17 @@ test('a finger paints, a long press picks up the colour, two fingers scroll the 
 
   // A drag across 20 cells of a row, then a tap elsewhere: those 20 cells and one more.
   await drag(page, at(17, 52), at(112, 52));
-  await h.touch(page, 'touchStart', [at(52, 102)]);
-  await h.touch(page, 'touchEnd');
+  await h.tapAt(page, ...at(52, 102));
   script += 'drag 17 52 112 52\nclick 52 102\n';
   await h.waitForCanvas(page, nativeDump(script, 'drag.dump'));
 
   // A drag the browser cancels, and one that leaves the canvas and comes back, end where they
   // were: the next tap paints its own cell only.
   await drag(page, at(17, 72), at(62, 72), 'touchCancel');
-  await h.touch(page, 'touchStart', [at(30, 152)]);
-  for (const x of [20, 10, -20, 60]) await h.touch(page, 'touchMove', [at(x, 152)]);
+  await Promise.all([h.touch(page, 'touchStart', [at(30, 152)]), h.touch(page, 'touchMove', [at(20, 152)])]);
+  for (const x of [10, -20, 60]) await h.touch(page, 'touchMove', [at(x, 152)]);
   await h.touch(page, 'touchEnd');
-  await h.touch(page, 'touchStart', [at(100, 102)]);
-  await h.touch(page, 'touchEnd');
+  await h.tapAt(page, ...at(100, 102));
   script += 'drag 17 72 62 72\ndrag 30 152 0 152\nclick 100 102\n';
   await h.waitForCanvas(page, nativeDump(script, 'ended.dump'));
 
@@ -77,16 +75,15 @@ test('a finger paints, a long press picks up the colour, two fingers scroll the 
   script += 'caps on\nkey Down\ncaps off\nclick 52 102 right\n';
   await h.waitForCanvas(page, nativeDump(script, 'held.dump'));
   await h.touch(page, 'touchEnd');
-  await h.touch(page, 'touchStart', [at(140, 102)]);
-  await h.touch(page, 'touchEnd');
+  await h.tapAt(page, ...at(140, 102));
   script += 'click 140 102\n';
 
   // Two fingers moved 30 screen pixels up and 15 left: the view 6 rows down and 3 columns right.
   const [x1, y1] = at(60, 60).map(Math.round), [x2, y2] = at(120, 60).map(Math.round);
   const scale = (await (await page.$('#screen')).boundingBox()).height / 200;
-  await h.touch(page, 'touchStart', [[x1, y1], [x2, y2]]);
-  for (let i = 1; i <= 3; i++)
-    await h.touch(page, 'touchMove', [[x1 - 5 * i, y1 - 10 * scale * i], [x2 - 5 * i, y2 - 10 * scale * i]]);
+  const step = (i) => h.touch(page, 'touchMove', [[x1 - 5 * i, y1 - 10 * scale * i], [x2 - 5 * i, y2 - 10 * scale * i]]);
+  await Promise.all([h.touch(page, 'touchStart', [[x1, y1], [x2, y2]]), step(1)]);
+  for (let i = 2; i <= 3; i++) await step(i);
   await h.touch(page, 'touchEnd');
   script += 'wheel 6\nhwheel 3\n';
   await h.waitForCanvas(page, nativeDump(script, 'view.dump'));
@@ -107,8 +104,9 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
 
   // A finger that lands on a key to scroll the page types nothing.
   const arrow = await (await page.$('#keystrip button[data-key="\u2192"]')).boundingBox();
-  await h.touch(page, 'touchStart', [[arrow.x + 10, arrow.y + 10]]);
-  for (let i = 1; i <= 8; i++) await h.touch(page, 'touchMove', [[arrow.x + 10, arrow.y + 10 - 15 * i]]);
+  const swipe = (i) => h.touch(page, 'touchMove', [[arrow.x + 10, arrow.y + 10 - 15 * i]]);
+  await Promise.all([h.touch(page, 'touchStart', [[arrow.x + 10, arrow.y + 10]]), swipe(1)]);
+  for (let i = 2; i <= 8; i++) await swipe(i);
   await h.touch(page, 'touchEnd');
   // The page scrolled instead; once it has come to rest, back to the top.
   for (let at = -1; at !== await page.evaluate(() => window.scrollY);) {
@@ -193,8 +191,7 @@ test('a tap ends the show with its sign-off, readable on a 360-pixel screen', as
   await h.waitForProgram(page);
   assert.strictEqual(await page.$('#keystrip'), null, 'the show has no keys of its own');
   const at = await h.screenPoint(page);
-  await h.touch(page, 'touchStart', [at(160, 100)]);
-  await h.touch(page, 'touchEnd');
+  await h.tapAt(page, ...at(160, 100));
   // Ended as a key ends it (exit code 0), not as Stop's Ctrl-Break (255, "^C").
   await page.waitForFunction(() => document.getElementById('status').textContent === 'tumblemob ended');
   const text = await page.$eval('#text', (e) => e.innerText);
