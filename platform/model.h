@@ -37,7 +37,7 @@ void ConsoleFinish();
 // reads and writes, and by Interrupted when a file call that waits on a FIFO was broken.
 void ConsoleCheckBreak();
 // The program's question for the typed line (status.cpp) is forgotten once the program has taken
-// that line. Called by the console's ConsoleReadLine and ConsoleSkipLine.
+// that line. Called by the console's ConsoleReadLine and ConsoleSkipLine, and by its start-up.
 void PlatformForgetLineAsk();
 
 // The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
