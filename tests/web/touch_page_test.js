@@ -41,7 +41,7 @@ async function drag(page, from, to, end) {
   await h.touch(page, end || 'touchEnd');
 }
 
-test('a finger paints, a long press picks up the colour, two fingers scroll the view', async () => {
+test('a finger paints, a long press picks up the colour, two fingers scroll the view, a pen paints', async () => {
   const page = await h.openPhone(browser, server.url + 'index.html?program=mobedit');
   await h.waitForProgram(page);
   const at = await h.screenPoint(page);
@@ -87,6 +87,17 @@ test('a finger paints, a long press picks up the colour, two fingers scroll the 
   await h.touch(page, 'touchEnd');
   script += 'wheel 6\nhwheel 3\n';
   await h.waitForCanvas(page, nativeDump(script, 'view.dump'));
+
+  // A pen works as a finger: a drag paints the cells along it, a hold picks up a colour.
+  const pen = (type, [x, y], buttons) => page.touch.send('Input.dispatchMouseEvent',
+    { type, x, y, button: 'left', buttons, clickCount: 1, pointerType: 'pen' });
+  await Promise.all([pen('mousePressed', at(17, 162), 1), pen('mouseMoved', at(32, 162), 1)]);
+  for (const x of [47, 62]) await pen('mouseMoved', at(x, 162), 1);
+  await pen('mouseReleased', at(62, 162), 0);
+  await pen('mousePressed', at(100, 170), 1);
+  script += 'drag 17 162 62 162\nclick 100 170 right\n';
+  await h.waitForCanvas(page, nativeDump(script, 'pen.dump'));
+  await pen('mouseReleased', at(100, 170), 0);
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });
