@@ -173,11 +173,14 @@ void LookAtListBytes(const char* fileName) {
     long position = 0;
     int previous = -1;
     int byte;
-    while ((byte = std::fgetc(file)) != EOF && byte != kCtrlZ) {
+    bool ended = false; // by a Ctrl-Z
+    while ((byte = std::fgetc(file)) != EOF && (!ended || position < 8)) {
         if (position < 8) first[position] = uint8_t(byte);
+        ++position;
+        if (byte == kCtrlZ) ended = true;
+        if (ended) continue;
         if (byte == 10 && previous != 13) ++loneLineFeeds;
         previous = byte;
-        ++position;
     }
     std::fclose(file);
     if (position >= 8 && std::memcmp(first, kPng, sizeof(kPng)) == 0) {

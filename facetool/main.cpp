@@ -273,7 +273,8 @@ int ParseArguments(int argc, char** argv) {
         }
         const char* value = inlineValue;
         if (!value && i + 1 < argc) value = argv[++i];
-        if (!value) return UsageError(argument, " needs a value");
+        if (!value || (inlineValue && !*inlineValue))
+            return UsageError(inlineValue ? option->name : argument, " needs a value");
         if (int error = TakeValue(option, value)) return error;
     }
     if (command == kNoCommand) return UsageError("no command given", nullptr);
