@@ -89,8 +89,9 @@ void WarnAboutFace() {
     }
     long used = 2 + long(face.width) * face.height;
     if (face.fileBytes > used)
-        std::printf("  note: the %ld bytes after its last pixel are not read\n",
-                    face.fileBytes - used);
+        std::printf("  note: the %ld byte%s after its last pixel %s not read\n",
+                    face.fileBytes - used, Plural(face.fileBytes - used),
+                    face.fileBytes - used == 1 ? "is" : "are");
 }
 
 // One face file, opened and read as the show's loader does.

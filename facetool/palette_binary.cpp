@@ -69,10 +69,11 @@ bool ReadLevelsPalette(const PaletteSource* source, ToolPalette* palette) {
     // facetool reads the colours as they are seen.
     if (above > 0 && LooksEightBit(bytes))
         ReportWarning(source->fileName,
-                      "holds 8-bit colours (0 to 255), not levels 0 to 63: %d of its values are "
+                      "holds 8-bit colours (0 to 255), not levels 0 to 63: %d of its values %s "
                       "above 63 (the first: %s of colour %d is %d); the VGA shows only their low "
                       "6 bits, and facetool reads them so; give %s act to read 8-bit colours",
-                      above, kComponents[first % 3], first / 3, bytes[first], source->formatOption);
+                      above, above == 1 ? "is" : "are", kComponents[first % 3], first / 3,
+                      bytes[first], source->formatOption);
     else if (above > 0)
         ReportWarning(source->fileName,
                       "%d value%s above 63 (the first: %s of colour %d is %d); the VGA shows only "
