@@ -341,8 +341,7 @@ bool WritePalette(const char* fileName, PaletteFormat format, const ToolPalette*
     OutputFile out;
     if (!OutputBegin(&out, fileName, force)) return false;
     if (!WriteBody(&out, format, palette)) {
-        OutputAbandon(&out);
-        if (format != kPalettePng) ReportError(fileName, "could not be written whole (disk full?)");
+        OutputAbandon(&out); // the failure has been told: by the output or by the PNG writer
         return false;
     }
     return OutputFinish(&out);
