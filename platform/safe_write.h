@@ -99,12 +99,12 @@ struct SafeWrite {
 [[nodiscard]] int SafeWriteBegin(SafeWrite* write, const char* path, SafeWriteHow how);
 
 // Writes count bytes; *done tells how many went through before an EINTR. A failure is also kept
-// in write->error, so that Finish refuses to put the file in place. Called by FileWrite, which
-// acts on EINTR itself, and by SafeWriteAll.
+// in write->error, so that Finish refuses to put the file in place. Called by FileWrite and by
+// PutBytes, the recording's GIF output, which act on EINTR themselves, and by SafeWriteAll.
 [[nodiscard]] int SafeWriteData(SafeWrite* write, const void* bytes, size_t count, size_t* done);
 
 // The same, calling again after EINTR, for the writers that take no signals. Called by
-// OutputWrite, WriteScreenshotPng, WriteScreenDump and PutBytes, the recording's GIF output.
+// OutputWrite, WriteScreenshotPng and WriteScreenDump.
 [[nodiscard]] int SafeWriteAll(SafeWrite* write, const void* bytes, size_t count);
 
 // Flushes the file and puts it in place; on a failure nothing is left and the target is as it
