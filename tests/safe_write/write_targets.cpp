@@ -258,7 +258,7 @@ int SaveAs(uid_t uid, const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 pid_t StartProgramAs(uid_t uid, const std::string& exe, const std::vector<std::string>& args,
-                     const std::string& workDir, const std::string& outPath) {
+                     const std::string& workDir, const std::string& outPath, rlim_t limit) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -273,6 +273,8 @@ pid_t StartProgramAs(uid_t uid, const std::string& exe, const std::vector<std::s
         if (uid != 0 && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
                          setresuid(uid, uid, uid) != 0))
             _exit(126);
+        rlimit size = {limit, limit};
+        if (limit != 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }

@@ -68,11 +68,12 @@ constexpr uid_t kNobody = 65534;
 int SaveAs(uid_t uid, const std::string& path, const std::vector<uint8_t>& bytes, rlim_t limit = 0);
 
 // A program started with its standard output and error in files; WaitForExit gives its exit
-// code, or 128 + the signal that ended it. StartProgramAs runs it as uid (with nobody's group).
+// code, or 128 + the signal that ended it. StartProgramAs runs it as uid (with nobody's group),
+// under a file-size limit of limit bytes when it is not 0.
 pid_t StartProgram(const std::string& exe, const std::vector<std::string>& args,
                    const std::string& workDir, const std::string& outPath);
 pid_t StartProgramAs(uid_t uid, const std::string& exe, const std::vector<std::string>& args,
-                     const std::string& workDir, const std::string& outPath);
+                     const std::string& workDir, const std::string& outPath, rlim_t limit = 0);
 int WaitForExit(pid_t pid);
 // The 40 visible columns of a text row (1..25) of the screen, as the console draws text in
 // colour 15 on black ('?' where a cell holds something else).
