@@ -93,31 +93,55 @@ std::string InPlaceTarget(const Volume& volume, const std::vector<uint8_t>& old)
     return path;
 }
 
+// Waits until the file at path changes (its time or size moves from before's): true, or false
+// when the process ended first.
+bool WaitForAWrite(pid_t pid, const std::string& path, const struct stat& before) {
+    for (;;) {
+        struct stat now;
+        if (stat(path.c_str(), &now) == 0 &&
+            (now.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
+             now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_size != before.st_size))
+            return true;
+        siginfo_t ended = {};
+        if (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == pid)
+            return false;
+    }
+}
+
 } // namespace
 
-// Two facetool --force runs writing one file in place at once: both succeed, and the file is
-// one run's whole output (the second run's lock waits for the first's write to end).
+// Two facetool --force runs writing one file in place at once. The first is stopped (SIGSTOP)
+// the moment its first byte lands, and the second runs meanwhile: it waits for the first's lock
+// instead of writing into the half-written file, both succeed, and the file is the second run's
+// whole output.
 TEST(FacetoolFinish, ConcurrentInPlaceRunsFollowOneAnother) {
     Volume volume(VolumeKind::Tmpfs, 65536);
     ASSERT_TRUE(volume.mounted);
     WriteInputs(volume.dir);
-    std::vector<uint8_t> one = Written(Export(volume.dir, "big.fac", "out.png", 16));
-    std::vector<uint8_t> other = Written(Export(volume.dir, "big.fac", "out.png", 1));
-    for (int round = 0; round < 20; ++round) {
+    std::vector<uint8_t> second = Written(Export(volume.dir, "big.fac", "out.png", 1));
+    std::string closed = volume.dir + "/closed";
+    for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::string path = InPlaceTarget(volume, std::vector<uint8_t>(300000, 'o'));
-        std::string closed = volume.dir + "/closed";
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
         std::string said = MakeTempDir("concurrent-said");
         pid_t first =
             StartProgramAs(kNobody, FACETOOL_PATH, Export(volume.dir, "big.fac", "out.png", 16),
                            closed, said + "/first");
-        pid_t second =
+        ASSERT_GT(first, 0); // never kill(-1, ...)
+        bool stopped = WaitForAWrite(first, path, before) && kill(first, SIGSTOP) == 0;
+        EXPECT_TRUE(stopped);
+        pid_t next =
             StartProgramAs(kNobody, FACETOOL_PATH, Export(volume.dir, "big.fac", "out.png", 1),
                            closed, said + "/second");
+        ASSERT_GT(next, 0);
+        EXPECT_TRUE(WaitUntilBlockedIn(next, {"locks_lock_inode_wait", "flock"}));
+        kill(first, SIGCONT);
         EXPECT_EQ(WaitForExit(first), 0);
-        EXPECT_EQ(WaitForExit(second), 0);
-        std::vector<uint8_t> result = ReadFileBytes(path);
-        EXPECT_TRUE(result == one || result == other) << result.size() << " bytes";
+        EXPECT_EQ(WaitForExit(next), 0);
+        EXPECT_EQ(ReadFileBytes(path), second);
         EXPECT_EQ(TakeSnapshot(closed).size(), 1u);
     }
 }
@@ -149,20 +173,9 @@ TEST(FacetoolFinish, SigtermDuringAnInPlaceFinishLeavesOldOrNewWhole) {
                 StartProgramAs(kNobody, FACETOOL_PATH, Export(volume.dir, "big.fac", "out.png", 16),
                                volume.dir + "/closed", MakeTempDir("sigterm") + "/said");
             ASSERT_GT(pid, 0); // never kill(-1, ...)
-            for (;;) {
-                struct stat now;
-                if (stat(path.c_str(), &now) == 0 &&
-                    (now.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
-                     now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-                     now.st_size != before.st_size)) {
-                    kill(pid, SIGTERM);
-                    ++caught;
-                    break;
-                }
-                siginfo_t ended = {};
-                if (waitid(P_PID, id_t(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                    ended.si_pid == pid)
-                    break;
+            if (WaitForAWrite(pid, path, before)) {
+                kill(pid, SIGTERM);
+                ++caught;
             }
             int code = WaitForExit(pid);
             EXPECT_TRUE(code == 0 || code == 128 + SIGTERM) << code;
