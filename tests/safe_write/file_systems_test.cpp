@@ -277,6 +277,26 @@ TEST(FileSystems, AccessListsAndAttributesAreKept) {
     EXPECT_EQ(TakeSnapshot(dir).size(), 2u);
 }
 
+namespace {
+
+// A file bind-mounted over another's name, for as long as it lives.
+struct BindMount {
+    BindMount(const std::string& source, const std::string& target) : at(target) {
+        mounted = mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (!mounted) ADD_FAILURE() << "mount --bind " << target << ": " << std::strerror(errno);
+    }
+    BindMount(BindMount&& other) noexcept : at(other.at), mounted(other.mounted) {
+        other.mounted = false;
+    }
+    ~BindMount() {
+        if (mounted) umount2(at.c_str(), MNT_DETACH);
+    }
+    std::string at;
+    bool mounted;
+};
+
+} // namespace
+
 // A single file mounted over its name, as containers mount them: no rename can replace it
 // (EBUSY), so it is written in place, by a Save and by facetool; also where the mount is found
 // only at the rename (a kernel whose statx does not say so).
@@ -288,13 +308,12 @@ TEST(FileSystems, ABindMountedFileIsWrittenInPlace) {
     for (const char* refuse : {"", "statx"}) {
         SCOPED_TRACE(*refuse ? "statx refused" : "statx");
         std::string dir = MakeTempDir("bind"), sources = MakeTempDir("bind-sources");
+        std::vector<BindMount> mounts;
         for (const char* name : {"face.fac", "face.png"}) {
             WriteFileBytes(dir + "/" + name, kOld);
             WriteFileBytes(sources + "/" + name, kOld);
-            ASSERT_EQ(mount((sources + "/" + name).c_str(), (dir + "/" + name).c_str(), nullptr,
-                            MS_BIND, nullptr),
-                      0)
-                << std::strerror(errno);
+            mounts.emplace_back(sources + "/" + name, dir + "/" + name);
+            ASSERT_TRUE(mounts.back().mounted);
         }
         EditorSave save = RunEditorSave(dir, "face.fac", Face(4, 4, 1), refuse);
         EXPECT_EQ(save.prompt, "");
@@ -308,8 +327,7 @@ TEST(FileSystems, ABindMountedFileIsWrittenInPlace) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadFileBytes(sources + "/face.fac"), Face(4, 4, 1));
         EXPECT_EQ(ReadFileBytes(sources + "/face.png"), png);
-        for (const char* name : {"face.fac", "face.png"})
-            umount2((dir + "/" + name).c_str(), MNT_DETACH);
+        mounts.clear();
         EXPECT_EQ(TakeSnapshot(dir).size(), 2u);
         EXPECT_EQ(TakeSnapshot(sources).size(), 2u);
     }
