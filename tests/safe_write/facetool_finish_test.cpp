@@ -114,36 +114,49 @@ bool WaitForAWrite(pid_t pid, const std::string& path, const struct stat& before
 // Two facetool --force runs writing one file in place at once. The first is stopped (SIGSTOP)
 // the moment its first byte lands, and the second runs meanwhile: it waits for the first's lock
 // instead of writing into the half-written file, both succeed, and the file is the second run's
-// whole output.
+// whole output. A round where the first run was stopped only once its file was whole (the
+// machine too busy to stop it in time) shows nothing and is run again.
 TEST(FacetoolFinish, ConcurrentInPlaceRunsFollowOneAnother) {
     Volume volume(VolumeKind::Tmpfs, 65536);
     ASSERT_TRUE(volume.mounted);
     WriteInputs(volume.dir);
+    std::vector<uint8_t> first = Written(Export(volume.dir, "big.fac", "out.png", 16));
     std::vector<uint8_t> second = Written(Export(volume.dir, "big.fac", "out.png", 1));
     std::string closed = volume.dir + "/closed";
-    for (int round = 0; round < 5; ++round) {
+    int met = 0;
+    for (int round = 0; round < 40 && met < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::string path = InPlaceTarget(volume, std::vector<uint8_t>(300000, 'o'));
         struct stat before;
         ASSERT_EQ(stat(path.c_str(), &before), 0);
         std::string said = MakeTempDir("concurrent-said");
-        pid_t first =
+        pid_t one =
             StartProgramAs(kNobody, FACETOOL_PATH, Export(volume.dir, "big.fac", "out.png", 16),
                            closed, said + "/first");
-        ASSERT_GT(first, 0); // never kill(-1, ...)
-        bool stopped = WaitForAWrite(first, path, before) && kill(first, SIGSTOP) == 0;
-        EXPECT_TRUE(stopped);
-        pid_t next =
-            StartProgramAs(kNobody, FACETOOL_PATH, Export(volume.dir, "big.fac", "out.png", 1),
-                           closed, said + "/second");
-        ASSERT_GT(next, 0);
-        EXPECT_TRUE(WaitUntilBlockedIn(next, {"locks_lock_inode_wait", "flock"}));
-        kill(first, SIGCONT);
-        EXPECT_EQ(WaitForExit(first), 0);
-        EXPECT_EQ(WaitForExit(next), 0);
-        EXPECT_EQ(ReadFileBytes(path), second);
+        ASSERT_GT(one, 0); // never kill(-1, ...)
+        bool midway = WaitForAWrite(one, path, before) && kill(one, SIGSTOP) == 0;
+        siginfo_t stopped = {};
+        if (midway) midway = waitid(P_PID, id_t(one), &stopped, WSTOPPED | WEXITED | WNOWAIT) == 0;
+        midway = midway && stopped.si_code == CLD_STOPPED && ReadFileBytes(path) != first;
+        if (midway) {
+            ++met;
+            pid_t other =
+                StartProgramAs(kNobody, FACETOOL_PATH, Export(volume.dir, "big.fac", "out.png", 1),
+                               closed, said + "/second");
+            ASSERT_GT(other, 0);
+            EXPECT_TRUE(WaitUntilBlockedIn(other, {"locks_lock_inode_wait", "flock"}));
+            kill(one, SIGCONT);
+            EXPECT_EQ(WaitForExit(one), 0);
+            EXPECT_EQ(WaitForExit(other), 0);
+            EXPECT_EQ(ReadFileBytes(path), second);
+        } else {
+            kill(one, SIGCONT);
+            EXPECT_EQ(WaitForExit(one), 0);
+            EXPECT_EQ(ReadFileBytes(path), first);
+        }
         EXPECT_EQ(TakeSnapshot(closed).size(), 1u);
     }
+    EXPECT_GE(met, 1) << "no run was ever stopped in the middle of its write";
 }
 
 // SIGTERM sent the moment an in-place finish writes its first byte (the file's time moves):
