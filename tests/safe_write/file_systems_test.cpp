@@ -154,7 +154,7 @@ TEST(FileSystems, InPlaceAndReplacingWritesOnEachFileSystem) {
 // for good: a file there is never replaced (error 005, or facetool's 1, with the reason), a new
 // file is made only when an unnamed temporary can be linked in at its name, and no attempt,
 // however often repeated, leaves anything behind.
-TEST(FileSystems, AnAppendOnlyFolderGetsNoNameItCannotLose) {
+TEST(FileSystems, AnAppendOnlyOrImmutableFolderGetsNoNameItCannotLose) {
     Volume volume(VolumeKind::Ext4);
     ASSERT_TRUE(volume.mounted);
     WriteInputs(volume.dir);
@@ -188,6 +188,21 @@ TEST(FileSystems, AnAppendOnlyFolderGetsNoNameItCannotLose) {
     EXPECT_EQ(ReadFileBytes(folder + "/new.fac"), Face(4, 4, 1));
     EXPECT_EQ(TakeSnapshot(folder).size(), before.size() + 1);
     SetFlags(folder, 0);
+
+    // An immutable folder (chattr +i) takes no name at all: its files are written in place, and
+    // a new one is refused with the reason.
+    std::string frozen = volume.dir + "/frozen";
+    ASSERT_EQ(mkdir(frozen.c_str(), 0755), 0);
+    WriteFileBytes(frozen + "/face.fac", kOld);
+    SetFlags(frozen, FS_IMMUTABLE_FL);
+    EXPECT_EQ(RunEditorSave(frozen, "face.fac", Face(4, 4, 1)).prompt, "");
+    EXPECT_EQ(ReadFileBytes(frozen + "/face.fac"), Face(4, 4, 1));
+    std::string said;
+    EXPECT_EQ(Facetool(0, ExportArgs(volume.dir, "new.png", 1), frozen, &said), 1);
+    EXPECT_EQ(Lines(said), 1) << said;
+    EXPECT_NE(said.find("immutable"), std::string::npos) << said;
+    EXPECT_EQ(TakeSnapshot(frozen).size(), 1u);
+    SetFlags(frozen, 0);
 }
 
 namespace {
