@@ -331,7 +331,7 @@ TEST(FacetoolFinish, AClosedPipeEndsFacetoolAsItEndsOtherTools) {
 }
 
 // Every failure of an output says so in exactly one line that names it (exit code 1), and a face
-// list name of any length is written.
+// list name of any length (here 1,214 characters) is written.
 TEST(FacetoolFinish, EveryOutputFailureIsOneLine) {
     std::string inputs = MakeTempDir("one-line-inputs");
     chmod(inputs.c_str(), 0755);
@@ -360,7 +360,14 @@ TEST(FacetoolFinish, EveryOutputFailureIsOneLine) {
         EXPECT_EQ(Lines(run.err), 1) << run.err;
         EXPECT_NE(run.err.find(row.output + ": "), std::string::npos) << run.err;
     }
-    std::string name(1030, 'n');
+    // A name of over a thousand characters: a face six folders deep.
+    std::string name;
+    for (int depth = 0; depth < 6; ++depth) {
+        name += std::string(200, char('a' + depth)) + "/";
+        ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0);
+    }
+    name += "face.fac";
+    WriteFileBytes(dir + "/" + name, {1, 1, 5});
     ProgramRun list = RunProgram(FACETOOL_PATH, {"list", name, "-o", "faces.dat"}, dir);
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(Lines(list.err), 1) << list.err; // the warning: the show reads 12 characters
