@@ -17,7 +17,8 @@ DosFile faceFile;
 
 void LoadFace(const char* name) {
     IoCheck(FileOpen(&faceFile, name), LocationCode(FaceFileOpen));
-    FaceImage* face = static_cast<FaceImage*>(HeapTake(sizeof(FaceImage), LocationCode(FaceRecordBlock)));
+    FaceImage* face =
+        static_cast<FaceImage*>(HeapTake(sizeof(FaceImage), LocationCode(FaceRecordBlock)));
     FaceTable[FaceCount] = face;
     IoCheck(FileRead(&faceFile, &face->width, 1), LocationCode(FaceWidthRead));
     IoCheck(FileRead(&faceFile, &face->height, 1), LocationCode(FaceHeightRead));

@@ -28,7 +28,8 @@ void LoadShowPalette() {
         BiosReadDac(reinterpret_cast<uint8_t*>(ShowPalette.entry));
     } else {
         IoCheck(result, LocationCode(ShowPaletteOpen));
-        IoCheck(FileRead(&paletteFile, ShowPalette.entry, sizeof(ShowPalette)), LocationCode(ShowPaletteRead));
+        IoCheck(FileRead(&paletteFile, ShowPalette.entry, sizeof(ShowPalette)),
+                LocationCode(ShowPaletteRead));
         IoCheck(FileClose(&paletteFile), LocationCode(ShowPaletteClose));
     }
     SetPalette(ShowPalette);

@@ -1,5 +1,5 @@
-// PNG screenshots of the screen, shared by the window, headless and web hosts: the frame buffer as an
-// 8-bit indexed PNG with all 256 DAC entries in index order (in 8-bit colour) and a pHYs chunk
+// PNG screenshots of the screen, shared by the window, headless and web hosts: the frame buffer as
+// an 8-bit indexed PNG with all 256 DAC entries in index order (in 8-bit colour) and a pHYs chunk
 // for the 4:3 aspect of the PC's monitor. The file is made in memory and written through the
 // platform's safe write (platform/safe_write.h).
 #pragma once

@@ -34,9 +34,9 @@ void DisplayToggleFullScreen();
 // The window's title. Called by the window host when the lock states change.
 void DisplaySetTitle(const char* title);
 
-// The help over the picture (platform/host_help/help_overlay.h): text shown from the next present on, or nullptr
-// to hide it. The text must live until it is hidden. Called by the window host on F1 and on the
-// key or click that hides it.
+// The help over the picture (platform/host_help/help_overlay.h): text shown from the next present
+// on, or nullptr to hide it. The text must live until it is hidden. Called by the window host on F1
+// and on the key or click that hides it.
 void DisplayShowHelp(const char* text);
 bool DisplayHelpShown();
 
