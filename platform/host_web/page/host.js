@@ -210,26 +210,40 @@ const FacesPage = (() => {
 
   // ---- starting a program ----------------------------------------------------------------
 
-  // args= splits at blanks, as a shell would split the same command line.
-  function parseArgs(text) {
-    return text.split(/\s+/).filter((a) => a.length);
+  // args= splits at blanks, as a shell would split the same command line, and is read with the
+  // platform's options table (options.js) as the programs' start-up reads it: an option that
+  // takes a value has it after its "=" or in the next argument, and a later one counts over an
+  // earlier one. Each option found: its name, its value and where the value stands.
+  function readArgs(text) {
+    const args = text.split(/\s+/).filter((a) => a.length);
+    const found = [];
+    for (let i = 0; i < args.length; i++) {
+      const equals = args[i].startsWith('--') ? args[i].indexOf('=') : -1;
+      const inline = equals >= 0 && equals < 32;
+      const name = inline ? args[i].slice(0, equals) : args[i];
+      const row = FacesOptions.find((option) => option.name === name);
+      if (!row) continue;
+      let value = inline ? args[i].slice(equals + 1) : null;
+      if (row.value !== null && !inline && i + 1 < args.length) value = args[++i];
+      found.push({ name, value, at: i, inline });
+    }
+    return { args, found };
   }
 
-  function optionValue(args, name) {
-    for (let i = 0; i < args.length; i++) {
-      if (args[i] === name && i + 1 < args.length) return args[i + 1];
-      if (args[i].startsWith(name + '=')) return args[i].slice(name.length + 1);
-    }
-    return null;
+  function lastOption(read, name) {
+    const all = read.found.filter((option) => option.name === name);
+    return all.length ? all[all.length - 1] : null;
+  }
+
+  function optionValue(read, name) {
+    const option = lastOption(read, name);
+    return option ? option.value : null;
   }
 
   // Options that make no sense in a page are refused, never ignored.
-  function refusedOption(args) {
-    for (const a of args) {
-      const name = a.split('=')[0];
-      if (name === '--headless') return '--headless: the page always shows the screen; run the native build for headless runs';
-      if (name === '--record') return '--record: the page cannot record a GIF; run the native build to record';
-    }
+  function refusedOption(read) {
+    if (lastOption(read, '--headless')) return '--headless: the page always shows the screen; run the native build for headless runs';
+    if (lastOption(read, '--record')) return '--record: the page cannot record a GIF; run the native build to record';
     return null;
   }
 
@@ -279,8 +293,9 @@ const FacesPage = (() => {
     $('program').hidden = false;
     document.title = program;
     $('share').hidden = program !== 'mobedit';
-    let args = parseArgs(params.get('args') || '');
-    const refusal = refusedOption(args);
+    const read = readArgs(params.get('args') || '');
+    const args = read.args;
+    const refusal = refusedOption(read);
     if (refusal) { message(refusal, true); return; }
     // The program, its wasm and the examples load while the rest is set up.
     const programLoaded = loadScript(program + '.js');
@@ -289,8 +304,8 @@ const FacesPage = (() => {
     examplesLoaded.catch(() => {});
     wasmLoaded.catch(() => {});
     programLoaded.catch(() => {});
-    const squarePixels = optionValue(args, '--aspect') === 'square';
-    const fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
+    const squarePixels = optionValue(read, '--aspect') === 'square';
+    const fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(read, '--scale') || '0', 10) || 0));
 
     // A shared face in the fragment: read and checked before anything changes.
     let shared = null;
@@ -305,7 +320,8 @@ const FacesPage = (() => {
 
     // A key script named by --script comes from the site folder.
     let scriptText = null;
-    const scriptName = optionValue(args, '--script');
+    const scriptOption = lastOption(read, '--script');
+    const scriptName = scriptOption ? scriptOption.value : null;
     if (scriptName !== null) {
       if (scriptName.startsWith('/') || scriptName.split('/').includes('..')) {
         message('--script ' + scriptName + ': name a file of the site folder', true);
@@ -317,7 +333,8 @@ const FacesPage = (() => {
         message('--script: ' + e.message, true);
         return;
       }
-      args = args.map((a) => (a === scriptName ? siteFolder + '/' + scriptName : a.startsWith('--script=') ? '--script=' + siteFolder + '/' + scriptName : a));
+      const sitePath = siteFolder + '/' + scriptName;
+      args[scriptOption.at] = scriptOption.inline ? '--script=' + sitePath : sitePath;
     }
 
     const canvas = $('screen');
