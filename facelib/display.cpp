@@ -1,7 +1,7 @@
 // Display: the graphics mode, the palette upload and the two off-screen pictures.
 #include "facelib/display.h"
 
-#include "platform/code_locations.h"
+#include "facelib/error_sites.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"

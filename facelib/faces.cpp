@@ -1,8 +1,8 @@
 // Faces: the face table and the loader that reads a face list and the face files it names.
 #include "facelib/faces.h"
 
+#include "facelib/error_sites.h"
 #include "facelib/facelist.h"
-#include "platform/code_locations.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"

@@ -385,3 +385,7 @@ const char* FilesLastName() {
 const char* FilesLastTextName() {
     return LastTextName;
 }
+
+bool FileNameExists(const char* name) {
+    return access(name, F_OK) == 0;
+}

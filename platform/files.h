@@ -82,11 +82,19 @@ struct TextFile {
 // at a console write ("^C", exit code 255).
 [[nodiscard]] uint16_t FileClose(DosFile* file);
 
-// Text files, read byte by byte through a buffer (the face list). TextOpen opens for reading
+// Text files, read byte by byte through a buffer (a list of names). TextOpen opens for reading
 // only, as the run time's Reset of a text file does. TextGetByte stores the next byte in *byte,
-// or -1 at the end of the file; no byte is treated specially (the face list's rules about CR, LF
-// and Ctrl-Z belong to the face list reader).
+// or -1 at the end of the file; no byte is treated specially (a list's rules about CR, LF and
+// Ctrl-Z belong to its reader).
 [[nodiscard]] uint16_t TextOpen(TextFile* file, const char* name);
 [[nodiscard]] uint16_t TextGetByte(TextFile* file, int* byte);
 [[nodiscard]] uint16_t TextPeekByte(TextFile* file, int* byte);
 [[nodiscard]] uint16_t TextClose(TextFile* file);
+
+// For the hints after a run-time error report (error_hints.h): the name of the file of the last
+// file operation (as given, cut to 79 characters), and of the last text file opened, empty
+// before any; whether a name names anything in the host's file system (a file, a folder, a
+// link), which no DOS call of the programs asks.
+const char* FilesLastName();
+const char* FilesLastTextName();
+bool FileNameExists(const char* name);

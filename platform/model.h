@@ -46,10 +46,6 @@ void RescueWriteAll();
 // FilesAbandonCreated by Halt: removes the temporary files of creates never closed.
 void FilesStartup();
 void FilesAbandonCreated();
-// The name of the file of the last file operation (as given, cut to 79 characters), and of the
-// last text file opened; empty before any. By the hint after a run-time error report.
-const char* FilesLastName();
-const char* FilesLastTextName();
 
 // The key script (script.cpp). ScriptLoad parses the whole file before the program starts and
 // reports a bad line on stderr ("FILE:LINE: problem"); false then. ScriptAdvance runs lines in

@@ -1,5 +1,5 @@
-// Safe write: the one way every file the programs and facetool write reaches the disk (the
-// editor's Save and rescued slots, facetool's outputs, screenshots, screen dumps, recordings).
+// Safe write: the one way every file a program or tool writes reaches the disk (saves, rescued
+// files, a tool's outputs, screenshots, screen dumps, recordings).
 //
 // A regular file is never written where it stands: the bytes go to a temporary file in the
 // target's folder, unnamed (O_TMPFILE) where the file system has it, else under an unpredictable
@@ -84,5 +84,5 @@ void SafeWriteAbandon(SafeWrite* write);
 void SafeWriteAbandonAll();
 
 // For a tool without the platform's signal handling: SIGINT, SIGTERM and SIGHUP remove the named
-// temporaries, then end the process as the signal does. Called by facetool's main.
+// temporaries, then end the process as the signal does. Called once, at the tool's start.
 void SafeWriteRemoveTemporariesOnSignals();
