@@ -46,10 +46,10 @@ enum class HostTurn : uint8_t {
 // The pace of random draws: the one place where the run time and a host that keeps the PC's
 // pace agree on it. The run time gives the host a RandomDraw turn after every kDrawsPerTurn
 // draws, and such a host lets each of those turns take kDrawsPerTurn / kPcDrawsPerSecond
-// seconds. kPcDrawsPerSecond is the pace of the PCs the show was made for, whose scatter of
-// 128,001 dots (three draws each) filled the screen in about a second; the show's tests pin
-// that a scatter draws exactly that many, so that a change to the show's draws fails a test
-// instead of silently changing the window's pace.
+// seconds (platform/host_pace, shared by the window and the web page). kPcDrawsPerSecond is the
+// pace of the PCs the show was made for, whose scatter of 128,001 dots (three draws each) filled
+// the screen in about a second; the show's tests pin that a scatter draws exactly that many, so
+// that a change to the show's draws fails a test instead of silently changing the window's pace.
 constexpr uint32_t kDrawsPerTurn = 1024;
 constexpr uint32_t kPcDrawsPerSecond = 384003;
 

@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/model.h"
 #include "platform/runtime.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
@@ -68,15 +69,21 @@ struct Named {
     uint8_t character;
     uint8_t scanCode;
 };
+constexpr uint8_t FunctionKey(int n) {
+    return uint8_t(n <= 10 ? kScanF1 + n - 1 : kScanF11 + n - 11);
+}
 const Named kKeyNames[] = {
-    {"Esc", 27, 0x01},   {"Enter", 13, 0x1C}, {"Backspace", 8, 0x0E}, {"Tab", 9, 0x0F},
-    {"Space", 32, 0x39}, {"Right", 0, 0x4D},  {"Left", 0, 0x4B},      {"Up", 0, 0x48},
-    {"Down", 0, 0x50},   {"Home", 0, 0x47},   {"End", 0, 0x4F},       {"PgUp", 0, 0x49},
-    {"PgDn", 0, 0x51},   {"Ins", 0, 0x52},    {"Del", 0, 0x53},       {"F1", 0, 0x3B},
-    {"F2", 0, 0x3C},     {"F3", 0, 0x3D},     {"F4", 0, 0x3E},        {"F5", 0, 0x3F},
-    {"F6", 0, 0x40},     {"F7", 0, 0x41},     {"F8", 0, 0x42},        {"F9", 0, 0x43},
-    {"F10", 0, 0x44},    {"F11", 0, 0x85},    {"F12", 0, 0x86},
+    {"Esc", 27, kScanEsc},       {"Enter", 13, kScanEnter},   {"Backspace", 8, kScanBackspace},
+    {"Tab", 9, kScanTab},        {"Space", 32, kScanSpace},   {"Right", 0, kScanRight},
+    {"Left", 0, kScanLeft},      {"Up", 0, kScanUp},          {"Down", 0, kScanDown},
+    {"Home", 0, kScanHome},      {"End", 0, kScanEnd},        {"PgUp", 0, kScanPageUp},
+    {"PgDn", 0, kScanPageDown},  {"Ins", 0, kScanInsert},     {"Del", 0, kScanDelete},
+    {"F1", 0, FunctionKey(1)},   {"F2", 0, FunctionKey(2)},   {"F3", 0, FunctionKey(3)},
+    {"F4", 0, FunctionKey(4)},   {"F5", 0, FunctionKey(5)},   {"F6", 0, FunctionKey(6)},
+    {"F7", 0, FunctionKey(7)},   {"F8", 0, FunctionKey(8)},   {"F9", 0, FunctionKey(9)},
+    {"F10", 0, FunctionKey(10)}, {"F11", 0, FunctionKey(11)}, {"F12", 0, FunctionKey(12)},
 };
+static_assert(FunctionKey(10) == 0x44 && FunctionKey(12) == 0x86);
 
 struct Span {
     const char* at;

@@ -15,3 +15,8 @@
 // white. Called by the window display whenever it uploads the picture while the help is shown,
 // by the web host's Present likewise, and by tests.
 void DrawHelpOverlay(uint32_t* pixels, int pitch, const char* text);
+
+// The text a host shows on F1: the program's help (PlatformHelpText), then the keys that the
+// hosts showing the picture keep for themselves (F12, Alt+Enter, Ctrl+F11, Shift with the
+// wheel), in out.
+void HostHelpText(const char* programHelp, char* out, int size);
