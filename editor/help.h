@@ -10,5 +10,5 @@
 // files) and the options that concern it (none of those for programs that run on their own).
 extern const PlatformProgram kMobeditProgram;
 
-// Hands the help text to the platform. Called by mobedit's main after EditorStartup.
+// Hands the help text to the platform. Called once, after EditorStartup.
 void OfferEditorHelp();

@@ -8,8 +8,7 @@
 // become 8-bit colours as the window shows them, (level * 255 + 31) / 63, so a palette file
 // converted to any other format and back comes out byte for byte the same.
 //
-// State: none beyond the caller's ToolPalette. Operations: called by the palette command, and by
-// export, import and sheet for their --palette.
+// State: none beyond the caller's ToolPalette.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,7 @@
 // PNG files: reading a PNG's size, palette and pixels, and writing indexed and RGB PNGs, with
 // libpng. Errors inside libpng become a message naming the file and a false result.
 //
-// State: none beyond the caller's PngPicture. Operations: called by the palette formats (a PNG's
-// palette, the swatch picture), by export and import (faces as PNG) and by sheet (the contact
-// sheet).
+// State: none beyond the caller's PngPicture.
 #pragma once
 
 #include <cstdint>

@@ -15,10 +15,9 @@ void ReportError(const char* file, const char* format, ...) __attribute__((forma
 // "facetool: warning: FILE: message". Called when a command goes on but the user should know.
 void ReportWarning(const char* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The DOS error number's meaning ("file not found", ...). Called by check and sheet.
+// The DOS error number's meaning ("file not found", ...).
 const char* DosErrorText(unsigned code);
 
 // The text with every byte a user could not see made visible: a blank as "·", a control
-// character as <LF>, <TAB>, <NUL>, <CR> or <0x01>, a byte above 126 as <0xE9>. Called by check
-// and sheet for the names they show.
+// character as <LF>, <TAB>, <NUL>, <CR> or <0x01>, a byte above 126 as <0xE9>.
 void VisibleText(const char* text, int length, char* out, int size);

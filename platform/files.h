@@ -49,8 +49,6 @@ struct TextFile {
 };
 
 // Open an existing file as plain bytes with read and write access.
-// Called by facelib's face loader, the show's palette load, the editor's Load commands and
-// facetool's ReadFaceAsShow.
 [[nodiscard]] uint16_t FileOpen(DosFile* file, const char* name);
 
 // Create a file, or replace one that exists, through the safe write (safe_write.h): the new
@@ -60,14 +58,13 @@ struct TextFile {
 // without closing it. A replaced file keeps its permission bits (and its owner where the process
 // may), a link stays a link (the file it names is replaced, or made when it dangles), and a
 // device or FIFO such as /dev/null is written in place. No space or no inode for the file gives
-// 101. Called by the editor's Save.
+// 101.
 [[nodiscard]] uint16_t FileCreate(DosFile* file, const char* name);
 
 // Create a file that must not exist: like FileCreate, but FileClose puts it in place with a step
 // that never replaces anything, and gives 80 (DosFileExists) when the name exists by then (as a
 // link too, dangling or not), leaving nothing behind; the create itself gives 80 when the name
-// exists already. Called by WriteNewFile, the rescue's write of each changed slot, which
-// must never replace a file.
+// exists already. For files that must never replace one (the rescue's).
 [[nodiscard]] uint16_t FileCreateNew(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the

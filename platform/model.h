@@ -33,8 +33,9 @@ void TakeInterruptSignal();
 void ConsoleDrawReport(const char* text);
 void ConsoleFinish();
 // The one end of a Ctrl-Break: when one is pending, the keyboard buffer is emptied, "^C" and a
-// line end are written and the program ends with exit code 255. Called by the console's key
-// reads and writes, and by Interrupted when a file call that waits on a FIFO was broken.
+// line end are written and the program ends with exit code 255. Only the console's key reads and
+// writes call it, and a file call that waits on a FIFO once it was broken (Interrupted), so that
+// a break acts at those moments alone.
 void ConsoleCheckBreak();
 
 // The rescue (rescue.cpp): writes every file the program handed over (once; a second call does

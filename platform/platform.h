@@ -16,7 +16,8 @@ struct PlatformProgram {
                            // --help shows besides those that concern every program
 };
 
-// Called first thing by each program's main. Ends the process with exit code 1 on a bad option,
+// Called first thing, before any other call into the platform. Ends the process with exit code 1 on
+// a bad option,
 // --headless without --script, an unreadable or bad key script, or no display without
 // --headless; with 0 after --help (the usage line, the program's about text, the options that
 // mean something to it and the exit codes) or --version. An argument written like an option

@@ -56,31 +56,26 @@ struct SafeWrite {
     size_t capacity;
 };
 
-// Resolves path and opens the file the bytes go to. Called by FileCreate, FileCreateNew,
-// OutputBegin, WriteScreenshotPng, WriteScreenDump and RecordStart.
+// Resolves path and opens the file the bytes go to.
 [[nodiscard]] int SafeWriteBegin(SafeWrite* write, const char* path, SafeWriteHow how);
 
 // Writes count bytes; *done tells how many went through before an EINTR. A failure is also kept
-// in write->error, so that Finish refuses to put the file in place. Called by FileWrite, which
-// acts on EINTR itself, and by SafeWriteAll.
+// in write->error, so that Finish refuses to put the file in place. For a writer that acts on
+// EINTR itself (a Ctrl-Break may end its wait).
 [[nodiscard]] int SafeWriteData(SafeWrite* write, const void* bytes, size_t count, size_t* done);
 
-// The same, calling again after EINTR, for the writers that take no signals. Called by
-// OutputWrite, WriteScreenshotPng, WriteScreenDump and PutBytes, the recording's GIF output.
+// The same, calling again after EINTR, for the writers that take no signals.
 [[nodiscard]] int SafeWriteAll(SafeWrite* write, const void* bytes, size_t count);
 
 // Flushes the file and puts it in place; on a failure nothing is left and the target is as it
-// was. Called by FileClose, OutputFinish, WriteScreenshotPng, WriteScreenDump and RecordStop
-// when every byte was handed over.
+// was. Called only when every byte was handed over.
 [[nodiscard]] int SafeWriteFinish(SafeWrite* write);
 
 // Drops the file: a temporary is removed, the target is left as it was. Called on a failed write
-// by FilesAbandonCreated, OutputFinish, OutputAbandon, WriteScreenshotPng, WriteScreenDump,
-// RecordStart and RecordStop, and by SafeWriteBegin and SafeWriteFinish on their own failures.
+// instead of SafeWriteFinish (SafeWriteBegin and SafeWriteFinish call it on their own failures).
 void SafeWriteAbandon(SafeWrite* write);
 
-// Removes every named temporary not yet put in place. Called by FilesAbandonCreated at a
-// program's end.
+// Removes every named temporary not yet put in place. Called at a program's end.
 void SafeWriteAbandonAll();
 
 // For a tool without the platform's signal handling: SIGINT, SIGTERM and SIGHUP remove the named

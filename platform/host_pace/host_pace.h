@@ -32,7 +32,7 @@ struct HostPace {
 // The pace from now on, as at the host's start.
 void PaceStart(HostPace* pace, uint64_t now);
 
-// What a turn costs on the PC: a refresh for a key test (the show's frame), a block's time for
+// What a turn costs on the PC: a refresh for a key test (a frame), a block's time for
 // a random-draw turn, nothing for the others.
 uint64_t PcTurnCost(HostTurn why);
 

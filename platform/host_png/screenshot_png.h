@@ -7,8 +7,7 @@
 #include "platform/safe_write.h"
 
 // 0 when written; EEXIST (with no message) when how is CreateNew and the name is taken; else the
-// errno of the failure, with a line on stderr. Called by WindowHostWriteScreenshot,
-// HeadlessHostWriteScreenshot and the web host's HostWriteScreenshot for the key script's
-// "screenshot" (Replace), and by SaveWindowScreenshot for F12 (CreateNew). The web build
-// defines it in screenshot_png_stored.cpp, without libpng.
+// errno of the failure, with a line on stderr. The key script's "screenshot" replaces its file
+// (Replace); F12 never replaces one (CreateNew). The web build defines it in
+// screenshot_png_stored.cpp, without libpng.
 int WriteScreenshotPng(const char* path, SafeWriteHow how);
