@@ -1,4 +1,4 @@
-// Nearest name: the edit distance of two short names, and the nearest of a list.
+// Nearest name: edit distances between short names.
 #include "platform/nearest_name.h"
 
 #include <algorithm>
@@ -6,15 +6,15 @@
 
 namespace {
 
-constexpr int kLongest = 31;
+constexpr int kLongestName = 31;
 constexpr int kFarthest = 2;
 
 // The edit distance of a and b (insertions, deletions, changes and swaps of two neighbours),
-// or a distance farther than any counted when either is longer than kLongest characters.
+// for names of up to 31 characters; more than kFarthest for longer names.
 int EditDistance(const char* a, const char* b) {
     int la = int(std::strlen(a)), lb = int(std::strlen(b));
-    if (la > kLongest || lb > kLongest) return 99;
-    int d[kLongest + 1][kLongest + 1];
+    if (la > kLongestName || lb > kLongestName) return kFarthest + 1;
+    int d[kLongestName + 1][kLongestName + 1];
     for (int i = 0; i <= la; ++i) d[i][0] = i;
     for (int j = 0; j <= lb; ++j) d[0][j] = j;
     for (int i = 1; i <= la; ++i) {
