@@ -26,9 +26,13 @@ void WriteOptionHelp(const PlatformOption& option, std::FILE* out) {
                   option.value ? option.value : "");
     int used = std::fprintf(out, "  %s", left);
     std::fprintf(out, "%*s", used < kHelpColumn ? kHelpColumn - used : 1, "");
-    for (const char* c = option.help; *c; ++c) {
-        std::fputc(*c, out);
-        if (*c == '\n') std::fprintf(out, "%*s", kHelpColumn, "");
+    for (const char* line = option.help;;) {
+        const char* end = std::strchr(line, '\n');
+        if (!end) {
+            std::fprintf(out, "%s\n", line);
+            return;
+        }
+        std::fprintf(out, "%.*s\n%*s", int(end - line), line, kHelpColumn, "");
+        line = end + 1;
     }
-    std::fputc('\n', out);
 }

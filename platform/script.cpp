@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/model.h"
@@ -22,12 +21,11 @@ char Text[kScriptCapacity + 1];
 int TextLength;
 char Name[256];
 bool Loaded;
-std::vector<ScriptLine> Lines;
-std::vector<ScriptKey> Keys;
+ScriptLines Script; // the lines as parsed at load
 
-size_t NextLine; // the next line to run
+int NextLine; // the next line to run
 // A type or key line whose keys did not all fit into the buffer: the rest of its characters
-// (type: offsets in Text) or keys (key: indices in Keys).
+// (type: offsets in Text) or keys (key: indices in Script.keys).
 int PendingAt, PendingEnd;
 bool PendingIsType;
 uint32_t WaitLeft;
@@ -50,8 +48,8 @@ void FeedPending() {
             character = KeyboardApplyCapsLock(typed);
             scanCode = ScanCodeForCharacter(typed);
         } else {
-            character = Keys[size_t(PendingAt)].character;
-            scanCode = Keys[size_t(PendingAt)].scanCode;
+            character = Script.keys[PendingAt].character;
+            scanCode = Script.keys[PendingAt].scanCode;
         }
         if (!KeyboardPut(character, scanCode)) return;
         ++PendingAt;
@@ -139,11 +137,9 @@ void WriteScreenFile(const ScriptLine& line) {
 bool Parse() {
     int badLine = 0;
     char problem[160];
-    if (ParseScriptLines(Text, TextLength, &Lines, &Keys, &badLine, problem, sizeof problem))
-        return true;
+    if (ParseScriptLines(Text, TextLength, &Script, &badLine, problem, sizeof problem)) return true;
     std::fprintf(stderr, "%s:%d: %s\n", Name, badLine, problem);
-    Lines.clear();
-    Keys.clear();
+    FreeScriptLines(&Script);
     return false;
 }
 
@@ -153,8 +149,7 @@ void Reset() {
     WaitLeft = 0;
     DragPending = false;
     MouseEventsStop = false;
-    Lines.clear();
-    Keys.clear();
+    FreeScriptLines(&Script);
 }
 
 // Runs one line: true when it supplied a key, a break or a wait, or a mouse event that ends
@@ -283,8 +278,8 @@ bool ScriptAdvance() {
         NextDragEvent();
         if (MouseEventEndsAdvance()) return true;
     }
-    while (NextLine < Lines.size())
-        if (RunLine(Lines[NextLine++])) return true;
+    while (NextLine < Script.lineCount)
+        if (RunLine(Script.lines[NextLine++])) return true;
     return false;
 }
 

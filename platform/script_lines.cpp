@@ -81,6 +81,35 @@ struct Span {
     int length;
 };
 
+// Room for one more item in a block of count items of size bytes that holds capacity: the block
+// doubles when it is full. False when memory runs out (the block stays as it was).
+bool MakeRoom(void** block, int count, int* capacity, size_t size) {
+    if (count < *capacity) return true;
+    int grown = *capacity ? *capacity * 2 : 64;
+    void* moved = std::realloc(*block, size_t(grown) * size);
+    if (!moved) return false;
+    *block = moved;
+    *capacity = grown;
+    return true;
+}
+
+bool AddKey(ScriptLines* script, ScriptKey key) {
+    void* block = script->keys;
+    if (!MakeRoom(&block, script->keyCount, &script->keyCapacity, sizeof(ScriptKey))) return false;
+    script->keys = static_cast<ScriptKey*>(block);
+    script->keys[script->keyCount++] = key;
+    return true;
+}
+
+bool AddLine(ScriptLines* script, const ScriptLine& line) {
+    void* block = script->lines;
+    if (!MakeRoom(&block, script->lineCount, &script->lineCapacity, sizeof(ScriptLine)))
+        return false;
+    script->lines = static_cast<ScriptLine*>(block);
+    script->lines[script->lineCount++] = line;
+    return true;
+}
+
 bool SpanIs(Span span, const char* word) {
     return int(std::strlen(word)) == span.length &&
            strncasecmp(span.at, word, size_t(span.length)) == 0;
@@ -167,8 +196,7 @@ bool ParseMouseArguments(const char* at, const char* end, int points, bool takes
 // The arguments of a line of form form: rest is everything after the command word and the one
 // blank after it. On a bad line, its problem in problem.
 void ParseArguments(const CommandForm& form, Span word, Span rest, const char* text,
-                    ScriptLine* line, std::vector<ScriptKey>* keys, char* problem,
-                    size_t problemSize) {
+                    ScriptLine* line, ScriptLines* script, char* problem, size_t problemSize) {
     const char* end = rest.at + rest.length;
     const char* scan = rest.at;
     switch (form.arguments) {
@@ -186,7 +214,7 @@ void ParseArguments(const CommandForm& form, Span word, Span rest, const char* t
         }
         return;
     case Arguments::KeyNames: {
-        line->at = int(keys->size());
+        line->at = script->keyCount;
         for (;;) {
             Span name = NextWord(&scan, end);
             if (name.length == 0) break;
@@ -195,9 +223,12 @@ void ParseArguments(const CommandForm& form, Span word, Span rest, const char* t
                 std::snprintf(problem, problemSize, "unknown key '%.*s'", name.length, name.at);
                 return;
             }
-            keys->push_back(key);
+            if (!AddKey(script, key)) {
+                std::snprintf(problem, problemSize, "the key script does not fit in memory");
+                return;
+            }
         }
-        line->length = int(keys->size()) - line->at;
+        line->length = script->keyCount - line->at;
         if (line->length == 0) std::snprintf(problem, problemSize, "key needs a key name");
         return;
     }
@@ -268,7 +299,7 @@ void ParseArguments(const CommandForm& form, Span word, Span rest, const char* t
 // One line, [at, end) without its line end: false for a blank or comment line, or a bad line
 // (with its problem in problem).
 bool ParseLine(const char* text, const char* at, const char* end, ScriptLine* line,
-               std::vector<ScriptKey>* keys, char* problem, size_t problemSize) {
+               ScriptLines* script, char* problem, size_t problemSize) {
     problem[0] = 0;
     const char* cursor = at;
     Span word = NextWord(&cursor, end);
@@ -278,7 +309,7 @@ bool ParseLine(const char* text, const char* at, const char* end, ScriptLine* li
     for (const CommandForm& form : kCommands) {
         if (!SpanIs(word, form.name)) continue;
         line->command = form.command;
-        ParseArguments(form, word, rest, text, line, keys, problem, problemSize);
+        ParseArguments(form, word, rest, text, line, script, problem, problemSize);
         return problem[0] == 0;
     }
     std::snprintf(problem, problemSize, "unknown command '%.*s'", word.length, word.at);
@@ -287,10 +318,10 @@ bool ParseLine(const char* text, const char* at, const char* end, ScriptLine* li
 
 } // namespace
 
-bool ParseScriptLines(const char* text, int length, std::vector<ScriptLine>* lines,
-                      std::vector<ScriptKey>* keys, int* badLine, char* problem, int problemSize) {
-    lines->clear();
-    keys->clear();
+bool ParseScriptLines(const char* text, int length, ScriptLines* script, int* badLine,
+                      char* problem, int problemSize) {
+    script->lineCount = 0;
+    script->keyCount = 0;
     int at = 0, number = 0;
     while (at < length) {
         int end = at;
@@ -300,13 +331,23 @@ bool ParseScriptLines(const char* text, int length, std::vector<ScriptLine>* lin
         ++number;
         ScriptLine line{};
         line.number = number;
-        if (ParseLine(text, text + at, text + end, &line, keys, problem, size_t(problemSize)))
-            lines->push_back(line);
-        else if (problem[0]) {
+        bool good =
+            ParseLine(text, text + at, text + end, &line, script, problem, size_t(problemSize));
+        if (good && !AddLine(script, line)) {
+            std::snprintf(problem, size_t(problemSize), "the key script does not fit in memory");
+            good = false;
+        }
+        if (!good && problem[0]) {
             *badLine = number;
             return false;
         }
         at = next;
     }
     return true;
+}
+
+void FreeScriptLines(ScriptLines* script) {
+    std::free(script->lines);
+    std::free(script->keys);
+    *script = ScriptLines{};
 }

@@ -3,11 +3,10 @@
 // lines). Blank lines and lines whose first word starts with "#" are passed over; command
 // words are read in any case.
 //
-// State: none; the caller keeps the lines and the keys.
+// State: none; the caller keeps the lines and the keys (ScriptLines).
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/mouse.h"
 
@@ -47,7 +46,20 @@ struct ScriptLine {
     MouseButton button; // click, drag, press, release
 };
 
-// Parses the text (length bytes, no zero byte) into lines and keys. False on the first bad line,
-// with its number in *badLine and the problem in problem ("unknown command 'x'").
-bool ParseScriptLines(const char* text, int length, std::vector<ScriptLine>* lines,
-                      std::vector<ScriptKey>* keys, int* badLine, char* problem, int problemSize);
+// A parsed script: its lines and the keys of its key lines, in blocks from the C heap that grow
+// as the parser needs.
+struct ScriptLines {
+    ScriptLine* lines;
+    int lineCount, lineCapacity;
+    ScriptKey* keys;
+    int keyCount, keyCapacity;
+};
+
+// Parses the text (length bytes, no zero byte) into script, whose earlier lines and keys are
+// dropped. False on the first bad line, with its number in *badLine and the problem in problem
+// ("unknown command 'x'"), or when memory runs out.
+bool ParseScriptLines(const char* text, int length, ScriptLines* script, int* badLine,
+                      char* problem, int problemSize);
+
+// Gives back the blocks of script; it holds no line afterwards.
+void FreeScriptLines(ScriptLines* script);
