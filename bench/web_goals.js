@@ -26,8 +26,8 @@ const kb = (n) => (n / 1024).toFixed(1);
 const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
 
 function sizes() {
-  const page = ['index.html', 'page.css', 'touch.css', 'keys.js', 'files.js', 'share.js', 'screen.js', 'touch.js',
-    'keystrip.js', 'prompt.js', 'host.js', 'examples/list.txt',
+  const page = ['index.html', 'page.css', 'touch.css', 'options.js', 'keys.js', 'files.js', 'share.js', 'screen.js',
+    'terminal.js', 'touch.js', 'keystrip.js', 'prompt.js', 'host.js', 'examples/list.txt',
     ...fs.readFileSync(path.join(site, 'examples/list.txt'), 'utf8').split('\n').filter((n) => n).map((n) => 'examples/' + n)];
   for (const program of ['tumblemob', 'mobedit']) {
     const wasm = fs.statSync(path.join(site, program + '.wasm')).size;
