@@ -11,8 +11,9 @@
 // when the system refuses. Called by facelib's native code translator, once per routine.
 uint8_t* CodeMemoryTake(uint32_t size);
 
-// Makes the pages of a block from CodeMemoryTake read-and-execute only; false when the system
-// refuses (the block stays writable and must not be run). Called by the translator once the
+// Makes the pages of a block from CodeMemoryTake read-and-execute only, and the instruction
+// cache follow what was written there; false when the system refuses (the block stays
+// writable and must not be run). Called by the translator once the
 // block's code is written.
 bool CodeMemorySeal(uint8_t* block, uint32_t size);
 

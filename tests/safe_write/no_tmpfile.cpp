@@ -12,6 +12,13 @@
 #include <cstddef>
 #include <cstdio>
 
+// AArch64 has no open system call, only openat: there the open test matches no call.
+#ifdef SYS_open
+constexpr long kSysOpen = SYS_open;
+#else
+constexpr long kSysOpen = -1;
+#endif
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: no_tmpfile PROGRAM [ARGS...]\n");
@@ -26,7 +33,7 @@ int main(int argc, char** argv) {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsOfOpenat),
         BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTmpfileBit, 4, 5),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW), // not reached
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_open, 0, 3),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(kSysOpen), 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kFlagsOfOpen),
         BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTmpfileBit, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
