@@ -14,6 +14,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/host.h"
+
 namespace {
 
 constexpr int kMaxLinks = 40; // the kernel's own limit on links followed in one lookup
@@ -213,7 +215,8 @@ int Resolve(SafeWrite* write, struct stat* info) {
 
 int CreateTemporary(SafeWrite* write) {
     if (UnnamedAvailable()) {
-        int handle = openat(write->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        // Read and write: a host that keeps files in a store of its own reads the bytes back.
+        int handle = openat(write->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (handle >= 0) {
             write->handle = handle;
             write->way = SafeWriteWay::Unnamed;
@@ -224,7 +227,7 @@ int CreateTemporary(SafeWrite* write) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         TemporaryName(write->temporary, write->leaf);
         int handle = openat(write->folder, write->temporary,
-                            O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+                            O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (handle < 0 && errno == EEXIST) continue;
         if (handle < 0) return errno;
         write->entry = Register(write->folder, write->temporary);
@@ -399,7 +402,8 @@ int PutInPlace(SafeWrite* write) {
         }
 #else
         // The web build: no renameat2 in its libc and no hard links in its file systems, but
-        // nothing else ever touches its folder, so a look before the rename cannot race.
+        // one thread, and nothing else runs between the look and the rename, so they cannot
+        // race (the page's other tabs reach this folder only through that same thread).
         if (faccessat(write->folder, write->leaf, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
             error = EEXIST;
         else if (renameat(write->folder, write->temporary, write->folder, write->leaf) != 0)
@@ -470,10 +474,17 @@ int SafeWriteFinish(SafeWrite* write) {
         write->handle = -1;
         if (close(handle) != 0) error = errno;
     } else if (error == 0 && write->way == SafeWriteWay::InPlace) {
+        // Only a folder that takes no new files has files written in place, and a host's own
+        // store (HostKeepFile) never holds such a folder: the disk alone keeps these.
         error = FinishInPlace(write);
     } else if (error == 0) {
         SetOwnerAndMode(write);
         if (fsync(write->handle) != 0) error = errno;
+        // Where the host keeps files beyond this process (the web page's browser storage), they
+        // are saved only once it has kept them: a failure leaves the target as it was.
+        if (error == 0)
+            error = HostKeepFile(write->folder, write->leaf, write->handle,
+                                 write->how == SafeWriteHow::CreateNew);
         if (error == 0) error = PutInPlace(write);
         if (error == 0) {
             // The folder's entry is made durable as well, where the folder can be read.

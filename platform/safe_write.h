@@ -13,7 +13,9 @@
 // or set-group-id bit is dropped when the owner or group cannot be kept. A hard-linked file is
 // replaced like any other, so its other names keep the old bytes. A writable file in a folder that
 // takes no new files is written in place, but only once the space for all its new bytes is
-// reserved, so a full disk leaves its old bytes as they were.
+// reserved, so a full disk leaves its old bytes as they were. Where the host keeps files in a
+// store of its own beyond this process (the web page: the browser's storage, HostKeepFile in
+// host.h), a file takes its name only once that store has kept its bytes.
 //
 // State: the named temporaries not yet put in place (a fixed table), so that a program end, or a
 // signal in a tool, removes them. Operations return 0 or the errno value of the failure (EEXIST

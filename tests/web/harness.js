@@ -71,11 +71,10 @@ async function openPage(browser, url) {
   return page;
 }
 
-// The canvas's 320 x 200 pixels as RGB bytes.
+// The 320 x 200 pixels the canvas last showed (before they were scaled up) as RGB bytes.
 async function canvasRgb(page) {
   const data = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const px = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+    const px = FacesScreen.picture().getContext('2d').getImageData(0, 0, 320, 200).data;
     let s = '';
     for (let i = 0; i < px.length; i += 4) s += String.fromCharCode(px[i], px[i + 1], px[i + 2]);
     return btoa(s);

@@ -37,7 +37,7 @@ const cases = [
   [['KeyA', 'a', 'ctrl'], [1, 0x1e]],
   [['KeyQ', 'a', 'ctrl'], [1, 0x10]],
   [['KeyZ', 'z', 'ctrl'], [26, 0x2c]],
-  [['Digit5', '5', 'ctrl'], 'drop'],
+  [['Digit5', '5', 'ctrl'], 'browser'],
   [['KeyX', 'x', 'alt'], [0, 0x2d]],
   [['Digit1', '1', 'alt'], [0, 120]],
   [['Digit0', '0', 'alt'], [0, 129]],
@@ -46,7 +46,7 @@ const cases = [
   // The extended keys.
   [['ArrowUp', 'ArrowUp'], [0, 72]],
   [['ArrowLeft', 'ArrowLeft', 'ctrl'], [0, 115]],
-  [['PageUp', 'PageUp', 'ctrl'], [0, 132]],
+  [['PageDown', 'PageDown'], [0, 81]],
   [['ArrowUp', 'ArrowUp', 'ctrl'], 'drop'],
   [['ArrowUp', 'ArrowUp', 'alt'], 'drop'],
   [['Numpad8', 'ArrowUp'], [0, 72]], // Num Lock off
@@ -56,7 +56,7 @@ const cases = [
   [['F1', 'F1', 'ctrl'], [0, 94]],
   [['F1', 'F1', 'alt'], [0, 104]],
   [['F10', 'F10'], [0, 68]],
-  [['F11', 'F11'], [0, 133]],
+  [['F11', 'F11', 'shift'], [0, 135]],
   [['F12', 'F12', 'shift'], [0, 136]],
   // Control keys.
   [['Enter', 'Enter'], [13, 0x1c]],
@@ -65,8 +65,6 @@ const cases = [
   [['Escape', 'Escape'], [27, 0x01]],
   [['Backspace', 'Backspace'], [8, 0x0e]],
   [['Backspace', 'Backspace', 'ctrl'], [127, 0x0e]],
-  [['Tab', 'Tab'], [9, 0x0f]],
-  [['Tab', 'Tab', 'shift'], [0, 0x0f]],
   [['Space', ' '], [32, 0x39]],
   [['Space', ' ', 'ctrl'], [32, 0x39]],
   // The page's own keys.
@@ -77,9 +75,37 @@ const cases = [
   [['Pause', 'Pause'], 'drop'],
   [['ShiftLeft', 'Shift', 'shift'], 'none'],
   [['CapsLock', 'CapsLock'], 'none'],
+  // The browser's keys: the focus, and its own shortcuts.
+  [['Tab', 'Tab'], 'browser'],
+  [['Tab', 'Tab', 'shift'], 'browser'],
+  [['F5', 'F5'], 'browser'],
+  [['KeyR', 'r', 'ctrl'], 'browser'],
+  [['KeyR', 'R', 'ctrl', 'shift'], 'browser'],
+  [['KeyL', 'l', 'ctrl'], 'browser'],
+  [['KeyD', 'd', 'alt'], 'browser'],
+  [['F6', 'F6'], 'browser'],
+  [['KeyF', 'f', 'ctrl'], 'browser'],
+  [['F3', 'F3'], 'browser'],
+  [['Equal', '=', 'ctrl'], 'browser'],
+  [['Minus', '-', 'ctrl'], 'browser'],
+  [['Digit0', '0', 'ctrl'], 'browser'],
+  [['NumpadAdd', '+', 'ctrl'], 'browser'],
+  [['ArrowLeft', 'ArrowLeft', 'alt'], 'browser'],
+  [['ArrowRight', 'ArrowRight', 'alt'], 'browser'],
+  [['F11', 'F11'], 'browser'],
+  [['PageUp', 'PageUp', 'ctrl'], 'browser'],
+  [['KeyI', 'I', 'ctrl', 'shift'], 'browser'],
+  [['KeyW', 'w', 'ctrl'], 'browser'],
+  [['KeyL', 'l', 'alt'], [0, 0x26]], // other Alt+letters stay the program's
+  // The Ctrl+letters the programs use stay theirs, by the layout's letter.
+  [['KeyS', 's', 'ctrl'], [19, 0x1f]],
+  [['KeyD', 'd', 'ctrl'], [4, 0x20]],
+  [['KeyC', 'c', 'ctrl'], [3, 0x2e]],
+  [['KeyY', 'y', 'ctrl'], [25, 0x15]],
+  [['KeyW', 'z', 'ctrl'], [26, 0x11]], // an AZERTY keyboard's Z
 ];
 
-test('key presses become the PC keys the window gives', () => {
+test('key presses become the PC keys the window gives, but for the browser\'s own keys', () => {
   for (const [event, expected] of cases)
     assert.deepStrictEqual(press(...event), expected, JSON.stringify(event));
 });

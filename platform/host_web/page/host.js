@@ -1,13 +1,18 @@
 // The page's side of the web host (platform/host_web): starts the program the URL names with
 // the URL's options, shows its screen on the canvas, queues the keys and buttons for the host,
 // shows the program's text output, and keeps the programs' folder (files.js) in the browser's
-// storage. The host calls it through the object FacesPage.
+// storage. The host calls it through the object FacesPage. The keyboard is the program's while
+// the canvas has the focus and the program runs, but for Tab and the browser's own shortcuts.
 'use strict';
 
 const FacesPage = (() => {
   const programs = { mobedit: 'Mobedit', tumblemob: 'Tumblemob' };
   const folder = '/faces'; // the programs' folder, kept in IndexedDB
   const siteFolder = '/site'; // key scripts fetched from the site
+  // The site's version, on every file it fetches, so that a new version never mixes with the
+  // copy a service worker keeps of the last one.
+  const version = (document.querySelector('meta[name="faces-version"]') || {}).content || '';
+  const siteUrl = (path) => (version ? path + '?v=' + version : path);
   const $ = (id) => document.getElementById(id);
 
   let module = null;
@@ -143,12 +148,11 @@ const FacesPage = (() => {
   let leftAlt = false;
   function onKeyDown(event) {
     if (event.code === 'AltLeft') leftAlt = true;
+    if (!running) return; // after the end every key is the browser's
     followLocks(event, event.repeat ? null : event.code);
     const key = FacesKeys.translate(event, leftAlt);
-    if (key.action === 'none') {
-      if (event.code !== 'F5') event.preventDefault();
-      return;
-    }
+    // FIDELITY 86: Tab, Shift+Tab and the browser's own shortcuts stay the browser's.
+    if (key.action === 'none' || key.action === 'browser') return;
     event.preventDefault();
     switch (key.action) {
       case 'put': queue(Kind.key, (key.character << 8) | key.scanCode); break;
@@ -162,8 +166,7 @@ const FacesPage = (() => {
 
   function onKeyUp(event) {
     if (event.code === 'AltLeft') leftAlt = false;
-    followLocks(event, null);
-    event.preventDefault();
+    if (running) followLocks(event, null);
   }
 
   // ---- what the host calls ---------------------------------------------------------------
@@ -199,6 +202,11 @@ const FacesPage = (() => {
 
   function setUnsavedWork(on) {
     unsaved = on;
+  }
+
+  // The model's lock states: the Scroll Lock button shows whether the lock is on.
+  function setLocks(caps, scroll) {
+    $('scroll').setAttribute('aria-pressed', scroll ? 'true' : 'false');
   }
 
   // FIDELITY 45: leaving asks while the program holds changed, unsaved work.
@@ -265,10 +273,30 @@ const FacesPage = (() => {
     document.title = 'mobedit and tumblemob';
   }
 
+  const titles = { mobedit: 'mobedit, the face editor', tumblemob: 'tumblemob, the face show' };
+  const keyLines = {
+    mobedit: 'F1 shows the editor\'s keys; Esc ends the editor. Tab leaves the screen for the buttons.',
+    tumblemob: 'Any key ends the show. Tab leaves the screen for the buttons.',
+  };
+
+  // The end of the program: its buttons are done with, and the page offers to start again. A
+  // screen left black (text mode: the show's sign-off) gives its place to the text.
+  function ended(code) {
+    running = false;
+    wake && wake();
+    setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
+    for (const id of ['stop', 'scroll', 'screenshot', 'fullscreen', 'share']) $(id).disabled = true;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
+    $('again').hidden = false;
+    $('keys').textContent = program + ' has ended: Start again runs it once more.';
+    $('again').focus();
+    FacesFiles.filesChanged();
+  }
+
   async function start() {
     const params = new URLSearchParams(location.search);
     program = params.get('program');
-    FacesFiles.attach(() => module);
     if (!program) { showChooser(); return; }
     if (!programs[program]) {
       showChooser();
@@ -278,29 +306,35 @@ const FacesPage = (() => {
     $('chooser').hidden = true;
     $('program').hidden = false;
     document.title = program;
+    $('title').textContent = titles[program];
+    $('keys').textContent = keyLines[program];
     $('share').hidden = program !== 'mobedit';
+    $('stop').textContent = 'Stop ' + program;
+    $('again').textContent = 'Start ' + program + ' again';
+    FacesFiles.attach();
     let args = parseArgs(params.get('args') || '');
     const refusal = refusedOption(args);
     if (refusal) { message(refusal, true); return; }
-    // The program, its wasm and the examples load while the rest is set up.
-    const programLoaded = loadScript(program + '.js');
-    const wasmLoaded = compileWasm(program + '.wasm');
-    const examplesLoaded = FacesFiles.fetchExamples();
-    examplesLoaded.catch(() => {});
+    // The program, its wasm and the folder load while the rest is set up.
+    const programLoaded = loadScript(siteUrl(program + '.js'));
+    const wasmLoaded = compileWasm(siteUrl(program + '.wasm'));
+    const folderOpened = FacesFiles.open();
     wasmLoaded.catch(() => {});
     programLoaded.catch(() => {});
+    folderOpened.catch(() => {});
     const squarePixels = optionValue(args, '--aspect') === 'square';
     const fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
 
-    // A shared face in the fragment: read and checked before anything changes.
+    // A shared face in the fragment: read and checked before anything changes; a damaged one
+    // changes nothing, and the program starts on the folder as it is.
     let shared = null;
     if (location.hash.length > 1) {
       try {
         shared = await FacesShare.decode(location.hash.slice(1));
       } catch (e) {
         message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
-        return;
       }
+      history.replaceState(null, '', location.pathname + location.search);
     }
 
     // A key script named by --script comes from the site folder.
@@ -336,6 +370,10 @@ const FacesPage = (() => {
     const wasmModule = await wasmLoaded;
     performance.mark('faces-program-loaded');
     running = true;
+    // Until a key shows the keyboard's own lock states they count as off, so that the Scroll
+    // Lock button used before any key keeps its lock whatever key comes first.
+    queue(Kind.locks, 0);
+    locks.queued = 0;
     setStatus(program);
     module = await window[programs[program]]({
       arguments: args,
@@ -347,20 +385,20 @@ const FacesPage = (() => {
       printErr: printText,
       preRun: [(m) => {
         const FS = m.FS;
-        FS.mkdir(folder);
-        FS.mount(FS.filesystems.IDBFS, {}, folder);
         m.addRunDependency('faces-folder');
         performance.mark('faces-folder-asked');
-        FS.syncfs(true, async (error) => {
+        (async () => {
           try {
-            if (error) message('The browser\'s storage cannot be read: the folder starts afresh and will not be kept.', true);
-            if (FacesFiles.isEmpty(FS)) FacesFiles.fill(FS, await examplesLoaded);
+            await FacesFiles.prepare(FS, await folderOpened);
             if (shared) {
-              const names = FacesShare.apply(FS, folder, shared);
-              if (program === 'mobedit')
-                scriptText = FacesShare.editorScript(names) + (scriptText || '');
-              message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
-              history.replaceState(null, '', location.pathname + location.search);
+              try {
+                const names = await FacesShare.apply(shared);
+                if (program === 'mobedit')
+                  scriptText = FacesShare.editorScript(names) + (scriptText || '');
+                message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
+              } catch (e) {
+                message('The shared face could not be added to the folder: ' + e.message + '.', true);
+              }
             }
             if (scriptText !== null) {
               FS.mkdir(siteFolder);
@@ -373,40 +411,47 @@ const FacesPage = (() => {
               if (scriptName === null) args.push('--script', path);
             }
             FS.chdir(folder);
-            FacesFiles.sync(FS);
             performance.mark('faces-folder-ready');
+          } catch (e) {
+            message('The folder cannot be set up: ' + (e && e.message || e), true);
           } finally {
             m.removeRunDependency('faces-folder');
           }
-        });
+        })();
       }],
       onAbort: (what) => {
         running = false;
         message(program + ' stopped on a fault of the page: ' + what, true);
       },
-      onExit: (code) => {
-        running = false;
-        wake && wake();
-        setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
-        $('again').hidden = false;
-        $('stop').disabled = true;
-        FacesFiles.sync(module.FS);
-      },
+      onExit: ended,
     });
     FacesFiles.refresh();
   }
 
+  // The way back to the screen, and the buttons, which give the screen the keys back.
   function init() {
+    const screen = () => { if (running) $('screen').focus(); };
+    $('skip').addEventListener('click', (event) => {
+      event.preventDefault(); // the fragment carries shared faces: it is never changed
+      if ($('program').hidden) $('title').focus(); else $('screen').focus();
+    });
     // Ctrl-Break: the program ends as after Ctrl+Pause, and the editor's changed slots are
     // rescued into the folder.
-    $('stop').addEventListener('click', () => { queue(Kind.break, 0); $('screen').focus(); });
-    $('screenshot').addEventListener('click', () => { FacesScreen.downloadScreenshot(program); $('screen').focus(); });
-    $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); $('screen').focus(); });
+    $('stop').addEventListener('click', () => { queue(Kind.break, 0); screen(); });
+    $('screenshot').addEventListener('click', () => { FacesScreen.downloadScreenshot(program); screen(); });
+    $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); screen(); });
     $('fullscreen').addEventListener('click', FacesScreen.toggleFullScreen);
     $('again').addEventListener('click', () => location.reload());
     $('share').addEventListener('click', () => FacesShare.makeLink(FacesScreen.lastPixels(), FacesScreen.lastDac(), font));
     start().catch((e) => message(String(e && e.message || e), true));
   }
+
+  // Offline and installable: a service worker keeps a copy of the whole site, registered once
+  // the page has loaded so that it never delays the program's start.
+  window.addEventListener('load', () => {
+    if (!('serviceWorker' in navigator) || !version) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  });
 
   function setFont(glyphs) {
     font = glyphs.slice();
@@ -426,7 +471,8 @@ const FacesPage = (() => {
   return {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
     showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
-    setUnsavedWork, setFont, printText,
+    setUnsavedWork, setFont, setLocks, printText, siteUrl,
+    keepFile: (folderPath, name, bytes, createNew) => FacesFiles.keepFile(folderPath, name, bytes, createNew),
     isRunning: () => running,
   };
 })();
