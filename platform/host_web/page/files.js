@@ -20,6 +20,7 @@ const FacesFiles = (() => {
   let remoteBeforeStart = false; // another tab changed files before the folder was read
   let persistAsked = false;
   let persisted = false;
+  let unkept = false; // files were written this visit that the browser does not keep
 
   // ---- the folder in the program's file system ----------------------------------------------
 
@@ -92,6 +93,7 @@ const FacesFiles = (() => {
 
   // After the user's first write of the visit, the browser is asked to keep the folder for good.
   function afterWrite() {
+    if (FacesStore.mode() !== 'kept') unkept = true;
     if (persistAsked || FacesStore.mode() !== 'kept' || !navigator.storage || !navigator.storage.persist) return;
     persistAsked = true;
     navigator.storage.persist().then((granted) => { persisted = granted; describe(); }, () => {});
@@ -386,6 +388,7 @@ const FacesFiles = (() => {
 
   return {
     idle, attach, open, prepare, keepFile, commit, filesChanged, refresh, download, listWithFirst,
+    unkeptWork: () => unkept,
     putFirst, exists, read: (name) => FS.readFile(folder + '/' + name),
   };
 })();

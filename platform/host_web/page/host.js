@@ -209,9 +209,10 @@ const FacesPage = (() => {
     $('scroll').setAttribute('aria-pressed', scroll ? 'true' : 'false');
   }
 
-  // FIDELITY 45: leaving asks while the program holds changed, unsaved work.
+  // FIDELITY 45: leaving asks while the program holds changed, unsaved work, or while the
+  // folder holds files written this visit that the browser does not keep.
   window.addEventListener('beforeunload', (event) => {
-    if (!unsaved || !running) return;
+    if (!(unsaved && running) && !FacesFiles.unkeptWork()) return;
     event.preventDefault();
     event.returnValue = '';
   });
@@ -270,6 +271,7 @@ const FacesPage = (() => {
   function showChooser() {
     $('chooser').hidden = false;
     $('program').hidden = true;
+    $('skip').hidden = true; // no screen to skip to
     document.title = 'mobedit and tumblemob';
   }
 
@@ -433,7 +435,7 @@ const FacesPage = (() => {
     const screen = () => { if (running) $('screen').focus(); };
     $('skip').addEventListener('click', (event) => {
       event.preventDefault(); // the fragment carries shared faces: it is never changed
-      if ($('program').hidden) $('title').focus(); else $('screen').focus();
+      $('screen').focus();
     });
     // Ctrl-Break: the program ends as after Ctrl+Pause, and the editor's changed slots are
     // rescued into the folder.
@@ -466,6 +468,8 @@ const FacesPage = (() => {
   window.facesModule = () => module;
   window.facesFolderIdle = () => FacesFiles.idle();
   window.facesUnsaved = () => unsaved;
+  window.facesScreenText = (column, row, length) =>
+    (font ? FacesShare.screenText(FacesScreen.lastPixels(), font, column, row, length) : '');
   document.addEventListener('DOMContentLoaded', init);
 
   return {

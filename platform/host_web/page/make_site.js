@@ -39,7 +39,8 @@ function chunk(type, data) {
 // An 8-bit indexed PNG of size x size, colour 0 transparent.
 function iconPng(face, palette, size) {
   const width = face[0], height = face[1];
-  const scale = Math.max(1, Math.floor(size / Math.max(width, height)));
+  if (width > size || height > size) throw new Error('the face is larger than a ' + size + ' x ' + size + ' icon');
+  const scale = Math.floor(size / Math.max(width, height));
   const left = (size - width * scale) >> 1, top = (size - height * scale) >> 1;
   const rows = Buffer.alloc(size * (size + 1));
   for (let y = 0; y < height * scale; y++)
@@ -58,7 +59,7 @@ function iconPng(face, palette, size) {
 
 const face = fs.readFileSync(path.join(examplesDir, 'smiley.fac'));
 const palette = fs.readFileSync(path.join(examplesDir, 'x.col'));
-for (const size of [32, 192, 512]) fs.writeFileSync(path.join(siteDir, 'icon-' + size + '.png'), iconPng(face, palette, size));
+for (const size of [48, 192, 512]) fs.writeFileSync(path.join(siteDir, 'icon-' + size + '.png'), iconPng(face, palette, size));
 
 // ---- the version, on every file the page loads ------------------------------------------------
 

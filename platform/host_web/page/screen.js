@@ -44,6 +44,18 @@ const FacesScreen = (() => {
     fit();
     window.addEventListener('resize', fit);
     document.addEventListener('fullscreenchange', fit);
+    // What shares the window's height with the screen may change its own (a message, the status
+    // text, the bar's buttons): the screen follows. A wider bar is never taller, so this settles.
+    if (typeof ResizeObserver === 'function') {
+      let asked = false;
+      const observer = new ResizeObserver(() => {
+        if (asked) return;
+        asked = true;
+        requestAnimationFrame(() => { asked = false; fit(); });
+      });
+      for (const id of ['message', 'bar', 'keys']) if ($(id)) observer.observe($(id));
+      observer.observe(document.querySelector('header'));
+    }
     // A move to a screen of another pixel density changes the device pixel ratio alone.
     const watchDensity = () => {
       const query = matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');

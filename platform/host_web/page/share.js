@@ -181,5 +181,5 @@ const FacesShare = (() => {
     box.hidden = false;
   }
 
-  return { encode, decode, apply, editorScript, makeLink, currentFace };
+  return { encode, decode, apply, editorScript, makeLink, currentFace, screenText };
 })();
