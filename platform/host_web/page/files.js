@@ -242,11 +242,26 @@ const FacesFiles = (() => {
       putLocal(r.name, r.bytes);
       known.set(r.name, r.stamp);
     }
-    if (names().length === 0) {
-      const list = await fetchExamples();
-      await commit(list.map((e) => ({ name: e.name, bytes: e.bytes, createNew: true })), { skipTaken: true });
-    }
+    if (names().length === 0) storeExamples(await fetchExamples());
     if (remoteBeforeStart) await reconcile(null, 0);
+  }
+
+  // The examples go into the folder at once and into the storage meanwhile: the program need
+  // not wait for that, as they are no one's work yet (should the storage not keep them, they
+  // are fetched again next time). A file the program saves meanwhile under an example's name
+  // is the later change, and stays.
+  function storeExamples(list) {
+    for (const e of list) putLocal(e.name, e.bytes);
+    pending++;
+    FacesStore.change(list.map((e) => ({ name: e.name, bytes: e.bytes, createNew: true })),
+      { skipTaken: true, durability: 'relaxed' })
+      .then(async (result) => {
+        if (result.kept !== Kept.kept) return;
+        for (const e of list)
+          if (!result.taken.includes(e.name) && !known.has(e.name)) known.set(e.name, result.stamp);
+        if (result.taken.length) await reconcile(result.taken, 0);
+      })
+      .finally(() => { pending--; refresh(); });
   }
 
   // ---- the panel ----------------------------------------------------------------------------

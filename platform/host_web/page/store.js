@@ -159,7 +159,9 @@ const FacesStore = (() => {
   // {name, remove: true}]. Resolves to {kept, stamp, taken} once the browser has committed it
   // (or in memory at once): kept is one of Kept; taken, with options.skipTaken, the createNew
   // names that were taken (left out, not failed). The other tabs hear of it, with its stamp,
-  // unless quiet: of its names, or of every file with options.all.
+  // unless quiet: of its names, or of every file with options.all. options.durability
+  // "relaxed" lets the browser report the commit before its data is on disk (for files that
+  // are not the user's work).
   function change(ops, options) {
     options = options || {};
     if (mode === 'memory') return Promise.resolve({ kept: Kept.kept, stamp: 0, taken: [] });
@@ -168,7 +170,7 @@ const FacesStore = (() => {
     return new Promise((resolve) => {
       let t;
       try {
-        t = db.transaction(['files', 'meta'], 'readwrite', { durability: 'strict' });
+        t = db.transaction(['files', 'meta'], 'readwrite', { durability: options.durability || 'strict' });
       } catch (e) {
         // The connection is closing: the site's data was deleted under the page.
         lose('the browser deleted this site\'s storage while the page was open');
