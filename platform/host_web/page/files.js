@@ -63,22 +63,24 @@ const FacesFiles = (() => {
         : ' The browser keeps it, but may clear it when it runs short of space, and a private ' +
           'window forgets it when the window closes: download what you must not lose.';
     }
-    const again = $('storeagain');
+    let text = warning;
     if (mode === 'memory') {
-      storage.textContent = 'Files are not kept: ' + FacesStore.why() + '. The folder lives in this ' +
-        'tab\'s memory until the tab closes; download what you want to keep.';
+      text = 'Files are not kept: ' + FacesStore.why() + '. The folder lives in this tab\'s memory ' +
+        'until the tab closes; download what you want to keep.';
     } else if (mode === 'lost') {
-      storage.textContent = 'Files are not kept any more: ' + FacesStore.why() + ', so saves fail. ' +
-        'Download what you want to keep, or store this tab\'s folder in the browser again.';
+      text = 'Files are not kept any more: ' + FacesStore.why() + ', so saves fail. Download what ' +
+        'you want to keep, or store this tab\'s folder in the browser again.';
     }
-    storage.hidden = mode !== 'memory' && mode !== 'lost';
-    again.hidden = mode !== 'lost';
+    storage.textContent = text;
+    storage.hidden = !text;
+    $('storeagain').hidden = mode !== 'lost';
   }
 
+  // What the last change that failed came to, until a change is kept again.
+  let warning = '';
   function warn(text) {
-    const box = $('storage');
-    box.textContent = text;
-    box.hidden = false;
+    warning = text;
+    describe();
   }
 
   function failureText(name, result) {
@@ -93,6 +95,7 @@ const FacesFiles = (() => {
 
   // After the user's first write of the visit, the browser is asked to keep the folder for good.
   function afterWrite() {
+    if (warning) warn('');
     if (FacesStore.mode() !== 'kept') unkept = true;
     if (persistAsked || FacesStore.mode() !== 'kept' || !navigator.storage || !navigator.storage.persist) return;
     persistAsked = true;
@@ -109,7 +112,6 @@ const FacesFiles = (() => {
       const result = await FacesStore.change(ops, options);
       if (result.kept !== Kept.kept) {
         warn(failureText(ops.map((o) => o.name).join(', '), result));
-        if (FacesStore.mode() === 'lost') describe();
         return result;
       }
       for (const op of ops) {
@@ -139,7 +141,6 @@ const FacesFiles = (() => {
         afterWrite();
       } else if (result.kept !== Kept.exists) { // a rescue tries the next name itself
         warn(failureText(name, result));
-        describe();
       }
       return result.kept;
     } catch (e) {
