@@ -53,8 +53,7 @@ const FacesScreen = (() => {
         asked = true;
         requestAnimationFrame(() => { asked = false; fit(); });
       });
-      for (const id of ['message', 'bar', 'keys']) if ($(id)) observer.observe($(id));
-      observer.observe(document.querySelector('header'));
+      for (const e of document.querySelectorAll('header, #message, #screencolumn > .under')) observer.observe(e);
     }
     // A move to a screen of another pixel density changes the device pixel ratio alone.
     const watchDensity = () => {
@@ -173,10 +172,14 @@ const FacesScreen = (() => {
     if (document.fullscreenElement === stage) {
       scale = scaleFor(window.innerWidth, window.innerHeight, rows);
     } else {
-      // The room below the stage's top, less the bar and the line of keys under it.
+      // The room below the stage's top, less what must be seen with the screen under it (the
+      // elements of class "under": the bar and the line of keys).
       const top = stage.getBoundingClientRect().top + window.scrollY;
-      const under = ['bar', 'keys'].reduce((sum, id) => sum + ($(id) ? $(id).offsetHeight : 0), 0);
-      const height = window.innerHeight - top - under - 12;
+      const under = [...document.querySelectorAll('#screencolumn > .under')].reduce((sum, e) => {
+        const style = getComputedStyle(e);
+        return sum + e.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+      }, 0);
+      const height = window.innerHeight - top - under - 8;
       const width = workspace.clientWidth;
       const beside = scaleFor(width - kPanelWidth - kGap, height, rows);
       const below = scaleFor(width, height, rows);
