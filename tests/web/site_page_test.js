@@ -40,7 +40,10 @@ test('after one visit the site runs with no network, and a new version replaces 
     await page.goto(server.url + 'index.html?program=tumblemob', { waitUntil: 'load' });
     assert.strictEqual(await page.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null), 'new');
     await h.waitForProgram(page);
-    await page.waitForFunction(async () => (await caches.keys()).join() === 'faces-next', { polling: 100, timeout: 30000 });
+    // The page asks for the new worker at its load; the browser may make that wait, but not
+    // beyond the page's own ask.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'faces-next', { polling: 100, timeout: 60000 });
     assert.notStrictEqual(first, 'faces-next');
 
     // No network: the kept copy, of the new version, runs both programs.

@@ -449,10 +449,13 @@ const FacesPage = (() => {
   }
 
   // Offline and installable: a service worker keeps a copy of the whole site, registered once
-  // the page has loaded so that it never delays the program's start.
+  // the page has loaded so that it never delays the program's start. Every visit looks for a
+  // new version of it (the browser's own look on a visit may come late or not at all).
   window.addEventListener('load', () => {
     if (!('serviceWorker' in navigator) || !version) return;
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    navigator.serviceWorker.getRegistration()
+      .then((registration) => (registration ? registration.update() : navigator.serviceWorker.register('sw.js')))
+      .catch(() => {});
   });
 
   function setFont(glyphs) {

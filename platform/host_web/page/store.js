@@ -209,6 +209,16 @@ const FacesStore = (() => {
       };
       t.onabort = () => {
         const e = error || t.error;
+        // A transaction the browser aborted as it closed the connection: the storage is gone.
+        if (!e || e.name === 'AbortError' || e.name === 'UnknownError') {
+          let closing = !db;
+          try { if (db) db.transaction('meta'); } catch (x) { closing = true; }
+          if (closing) {
+            lose('the browser deleted this site\'s storage while the page was open');
+            resolve({ kept: Kept.gone, stamp: 0, taken: [], error: e });
+            return;
+          }
+        }
         resolve({ kept: failure(e), stamp: 0, taken: [], error: e });
       };
     });
