@@ -1,4 +1,4 @@
-// The safe write's file-system calls in the web build: its file system (IDBFS over memory) knows
+// The safe write's file-system calls in the web build: its file system (emscripten's, in memory) knows
 // no attributes, mounts over files, reserved room, access control lists or extended attributes.
 #include <sys/stat.h>
 

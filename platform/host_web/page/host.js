@@ -283,10 +283,10 @@ const FacesPage = (() => {
 
   // The end of the program: its buttons are done with, and the page offers to start again. A
   // screen left black (text mode: the show's sign-off) gives its place to the text.
-  function ended(code) {
+  function ended(code, why) {
     running = false;
     wake && wake();
-    setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
+    setStatus(program + (why ? ' stopped' : ' ended' + (code ? ' (exit code ' + code + ')' : '')));
     for (const id of ['stop', 'scroll', 'screenshot', 'fullscreen', 'share']) $(id).disabled = true;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
@@ -422,10 +422,10 @@ const FacesPage = (() => {
         })();
       }],
       onAbort: (what) => {
-        running = false;
         message(program + ' stopped on a fault of the page: ' + what, true);
+        ended(0, what);
       },
-      onExit: ended,
+      onExit: (code) => ended(code),
     });
     FacesFiles.refresh();
   }
