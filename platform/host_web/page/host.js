@@ -296,6 +296,13 @@ const FacesPage = (() => {
     FacesFiles.filesChanged();
   }
 
+  // A program that does not start: no screen, and no buttons for it.
+  function notStarted() {
+    for (const id of ['stop', 'scroll', 'screenshot', 'fullscreen', 'share']) $(id).disabled = true;
+    $('stage').hidden = true;
+    $('keys').textContent = '';
+  }
+
   async function start() {
     const params = new URLSearchParams(location.search);
     program = params.get('program');
@@ -316,7 +323,7 @@ const FacesPage = (() => {
     FacesFiles.attach();
     let args = parseArgs(params.get('args') || '');
     const refusal = refusedOption(args);
-    if (refusal) { message(refusal, true); return; }
+    if (refusal) { message(refusal, true); notStarted(); return; }
     // The program, its wasm and the folder load while the rest is set up.
     const programLoaded = loadScript(siteUrl(program + '.js'));
     const wasmLoaded = compileWasm(siteUrl(program + '.wasm'));
@@ -335,8 +342,8 @@ const FacesPage = (() => {
         shared = await FacesShare.decode(location.hash.slice(1));
       } catch (e) {
         message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
+        history.replaceState(null, '', location.pathname + location.search);
       }
-      history.replaceState(null, '', location.pathname + location.search);
     }
 
     // A key script named by --script comes from the site folder.
@@ -345,12 +352,14 @@ const FacesPage = (() => {
     if (scriptName !== null) {
       if (scriptName.startsWith('/') || scriptName.split('/').includes('..')) {
         message('--script ' + scriptName + ': name a file of the site folder', true);
+        notStarted();
         return;
       }
       try {
         scriptText = await fetchText(scriptName);
       } catch (e) {
         message('--script: ' + e.message, true);
+        notStarted();
         return;
       }
       args = args.map((a) => (a === scriptName ? siteFolder + '/' + scriptName : a.startsWith('--script=') ? '--script=' + siteFolder + '/' + scriptName : a));
@@ -398,6 +407,7 @@ const FacesPage = (() => {
                 if (program === 'mobedit')
                   scriptText = FacesShare.editorScript(names) + (scriptText || '');
                 message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
+                history.replaceState(null, '', location.pathname + location.search);
               } catch (e) {
                 message('The shared face could not be added to the folder: ' + e.message + '.', true);
               }
