@@ -36,11 +36,11 @@ void ClearPromptArea();
 
 // A message on the prompt area from text cell (1, 24), in the text colour; what does not fit
 // the 40 visible columns of row 24 goes on from the last blank before them on row 25. It stays
-// until ClearPromptMessage. Called by the file and size commands on a failure.
+// until ClearPromptMessage.
 void ShowPromptMessage(const char* text);
 
-// Clears the prompt area when a message is on it. Called by the key pass after each key read,
-// before the key is handled.
+// Clears the prompt area when a message is on it. Called after each key read, before the key is
+// handled.
 void ClearPromptMessage();
 
 // The short meaning of a DOS error number ("path not found"), for the messages.

@@ -14,7 +14,7 @@
 // State: the left button's stroke: whether one is under way and the cell it reached last.
 #pragma once
 
-// Resets the mouse driver and shows the pointer; the stroke is ended. Called by EditorStartup.
+// Resets the mouse driver and shows the pointer; the stroke is ended.
 void StartEditorMouse();
 
 // Handles what the mouse did since the last call, then draws the swatch marker as every pass

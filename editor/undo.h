@@ -6,19 +6,18 @@
 // of the slot's present state in it. Nothing here touches a file.
 #pragma once
 
-// Empties every slot's history. Called by EditorStartup.
+// Empties every slot's history.
 void UndoStartup();
 
 // Around everything a key pass does: BeginPass notes the current slot as it stands, EndPass
 // makes a step of whatever the pass changed in that slot's sizes or plane (not of an undo or
-// redo) and hands the slot's face to the unsaved-work keeper. Called by the key pass, first
-// and last.
+// redo) and hands the slot's face to the unsaved-work keeper. Called by each key pass, first and
+// last.
 void HistoryBeginPass();
 void HistoryEndPass();
 
 // Ctrl+Z and Ctrl+Y: the current slot one step back or forward; the cursor stays where it is,
 // the pen colour too. The slot is redrawn (only the status lines when only its sizes changed,
 // as after the width and height commands). Nothing happens at either end of the history.
-// Called by the key pass's command table.
 void UndoChange();
 void RedoChange();

@@ -23,7 +23,7 @@ bool Closing;
 // A window destroyed by another client while the program runs (xkill's gentler cousins,
 // `xdotool windowclose`) gives the same errors on the program's own requests: that is the
 // user's window closing, so it ends the program as the close button does, with a Ctrl-Break
-// that lets the editor rescue its slots, instead of Xlib's exit with nothing saved. Every other
+// that lets the program rescue its work, instead of Xlib's exit with nothing saved. Every other
 // error is handed on.
 int IgnoreGoneWindow(Display* display, XErrorEvent* error) {
     bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;

@@ -7,9 +7,8 @@
 #pragma once
 
 // Puts the handler in front of the one in place, once; before SDL starts its video, so that
-// SDL's own handler hands on to it and SDL puts it back when it ends. Called by DisplayOpen.
+// SDL's own handler hands on to it and SDL puts it back when it ends.
 void PassGoneWindowErrors();
 // The window is about to be destroyed (true) or was made (false): from destroying on, an error
-// about a window that is gone is no longer worth ending the program for. Called by DisplayOpen
-// and DisplayClose.
+// about a window that is gone is no longer worth ending the program for.
 void SetWindowClosing(bool closing);

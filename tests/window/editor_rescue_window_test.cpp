@@ -1,5 +1,6 @@
 // mobedit in a window ended abnormally after painting: closing the window, the window destroyed
-// by another client, SIGTERM and SIGHUP end it as Ctrl-Break, and the painted slot is written as a rescued face file.
+// by another client, SIGTERM and SIGHUP end it as Ctrl-Break, and the painted slot is written as a
+// rescued face file.
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -1,8 +1,9 @@
 // The page's side of the web host (platform/host_web): starts the program the URL names with
-// the URL's options, shows its screen on the canvas, queues the keys and buttons for the host,
-// shows the program's text output, and keeps the programs' folder (files.js) in the browser's
-// storage. The host calls it through the object FacesPage. The keyboard is the program's while
-// the canvas has the focus and the program runs, but for Tab and the browser's own shortcuts.
+// the URL's options, in three steps (the options, the folder, the program); shows its screen on
+// the canvas (screen.js), queues the keys and buttons for the host, shows the program's text
+// output (terminal.js), and keeps the programs' folder (files.js) in the browser's storage. The
+// host calls it through the object FacesPage. The keyboard is the program's while the canvas
+// has the focus and the program runs, but for Tab and the browser's own shortcuts.
 'use strict';
 
 const FacesPage = (() => {
@@ -30,35 +31,6 @@ const FacesPage = (() => {
     box.textContent = text;
     box.className = isError ? 'error' : '';
     box.hidden = !text;
-  }
-
-  // Console text in text mode reaches the page as a terminal would get it: the colours as ANSI
-  // sequences, which become coloured text here; cursor moves and clears are dropped.
-  const ansiColours = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
-    '#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
-  let textColour = null;
-  function printText(line) {
-    const out = $('text');
-    const parts = (line + '\n').split(/(\x1b\[[0-9;]*[A-Za-z])/);
-    for (const part of parts) {
-      if (!part) continue;
-      const sgr = /^\x1b\[([0-9;]*)m$/.exec(part);
-      if (sgr) {
-        for (const n of sgr[1].split(';').map(Number)) {
-          if (n === 0) textColour = null;
-          else if (n >= 30 && n <= 37) textColour = ansiColours[n - 30];
-          else if (n >= 90 && n <= 97) textColour = ansiColours[n - 90 + 8];
-        }
-        continue;
-      }
-      if (part[0] === '\x1b') continue;
-      const span = document.createElement('span');
-      span.textContent = part.replace(/\r/g, '');
-      if (textColour) span.style.color = textColour;
-      out.appendChild(span);
-    }
-    out.hidden = false;
-    out.scrollTop = out.scrollHeight;
   }
 
   // ---- events for the host -------------------------------------------------------------
@@ -217,28 +189,42 @@ const FacesPage = (() => {
     event.returnValue = '';
   });
 
-  // ---- starting a program ----------------------------------------------------------------
+  // ---- args= and the files the page fetches -----------------------------------------------
 
-  // args= splits at blanks, as a shell would split the same command line.
-  function parseArgs(text) {
-    return text.split(/\s+/).filter((a) => a.length);
+  // args= splits at blanks, as a shell would split the same command line, and is read with the
+  // platform's options table (options.js) as the programs' start-up reads it: an option that
+  // takes a value has it after its "=" or in the next argument, and a later one counts over an
+  // earlier one. Each option found: its name, its value and where the value stands.
+  function readArgs(text) {
+    const args = text.split(/\s+/).filter((a) => a.length);
+    const found = [];
+    for (let i = 0; i < args.length; i++) {
+      const equals = args[i].startsWith('--') ? args[i].indexOf('=') : -1;
+      const inline = equals >= 0 && equals < 32;
+      const name = inline ? args[i].slice(0, equals) : args[i];
+      const row = FacesOptions.find((option) => option.name === name);
+      if (!row) continue;
+      let value = inline ? args[i].slice(equals + 1) : null;
+      if (row.value !== null && !inline && i + 1 < args.length) value = args[++i];
+      found.push({ name, value, at: i, inline });
+    }
+    return { args, found };
   }
 
-  function optionValue(args, name) {
-    for (let i = 0; i < args.length; i++) {
-      if (args[i] === name && i + 1 < args.length) return args[i + 1];
-      if (args[i].startsWith(name + '=')) return args[i].slice(name.length + 1);
-    }
-    return null;
+  function lastOption(read, name) {
+    const all = read.found.filter((option) => option.name === name);
+    return all.length ? all[all.length - 1] : null;
+  }
+
+  function optionValue(read, name) {
+    const option = lastOption(read, name);
+    return option ? option.value : null;
   }
 
   // Options that make no sense in a page are refused, never ignored.
-  function refusedOption(args) {
-    for (const a of args) {
-      const name = a.split('=')[0];
-      if (name === '--headless') return '--headless: the page always shows the screen; run the native build for headless runs';
-      if (name === '--record') return '--record: the page cannot record a GIF; run the native build to record';
-    }
+  function refusedOption(read) {
+    if (lastOption(read, '--headless')) return '--headless: the page always shows the screen; run the native build for headless runs';
+    if (lastOption(read, '--record')) return '--record: the page cannot record a GIF; run the native build to record';
     return null;
   }
 
@@ -280,6 +266,7 @@ const FacesPage = (() => {
     mobedit: 'F1 shows the editor\'s keys; Esc ends the editor. Tab leaves the screen for the buttons.',
     tumblemob: 'Any key ends the show. Tab leaves the screen for the buttons.',
   };
+  const programButtons = ['stop', 'scroll', 'screenshot', 'fullscreen', 'share'];
 
   // The end of the program: its buttons are done with, and the page offers to start again. A
   // screen left black (text mode: the show's sign-off) gives its place to the text.
@@ -287,7 +274,7 @@ const FacesPage = (() => {
     running = false;
     wake && wake();
     setStatus(program + (why ? ' stopped' : ' ended' + (code ? ' (exit code ' + code + ')' : '')));
-    for (const id of ['stop', 'scroll', 'screenshot', 'fullscreen', 'share']) $(id).disabled = true;
+    for (const id of programButtons) $(id).disabled = true;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
     $('again').hidden = false;
@@ -298,20 +285,25 @@ const FacesPage = (() => {
 
   // A program that does not start: no screen, and no buttons for it.
   function notStarted() {
-    for (const id of ['stop', 'scroll', 'screenshot', 'fullscreen', 'share']) $(id).disabled = true;
+    for (const id of programButtons) $(id).disabled = true;
     $('stage').hidden = true;
     $('keys').textContent = '';
   }
 
-  async function start() {
-    const params = new URLSearchParams(location.search);
-    program = params.get('program');
-    if (!program) { showChooser(); return; }
-    if (!programs[program]) {
+  // ---- starting a program: the options, the folder, the program --------------------------
+
+  // The options: the program the URL names and its args=, read as the start-up reads them;
+  // the page refuses those it cannot do. The plan of the start, or null when nothing starts
+  // (the page shows the chooser or says why).
+  function readOptions(params) {
+    const name = params.get('program');
+    if (!name || !programs[name]) {
       showChooser();
-      message('There is no program called "' + program + '": choose one of these.', true);
-      return;
+      if (name) message('There is no program called "' + name + '": choose one of these.', true);
+      return null;
     }
+    program = name;
+    FacesFiles.attach();
     $('chooser').hidden = true;
     $('program').hidden = false;
     document.title = program;
@@ -320,53 +312,115 @@ const FacesPage = (() => {
     $('share').hidden = program !== 'mobedit';
     $('stop').textContent = 'Stop ' + program;
     $('again').textContent = 'Start ' + program + ' again';
-    FacesFiles.attach();
-    let args = parseArgs(params.get('args') || '');
-    const refusal = refusedOption(args);
-    if (refusal) { message(refusal, true); notStarted(); return; }
-    // The program, its wasm and the folder load while the rest is set up.
-    const programLoaded = loadScript(siteUrl(program + '.js'));
-    const wasmLoaded = compileWasm(siteUrl(program + '.wasm'));
-    const folderOpened = FacesFiles.open();
-    wasmLoaded.catch(() => {});
-    programLoaded.catch(() => {});
-    folderOpened.catch(() => {});
-    const squarePixels = optionValue(args, '--aspect') === 'square';
-    const fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
+    const read = readArgs(params.get('args') || '');
+    const refusal = refusedOption(read);
+    if (refusal) { message(refusal, true); notStarted(); return null; }
+    const scriptOption = lastOption(read, '--script');
+    return {
+      program,
+      args: read.args,
+      squarePixels: optionValue(read, '--aspect') === 'square',
+      fixedScale: Math.min(16, Math.max(0, parseInt(optionValue(read, '--scale') || '0', 10) || 0)),
+      scriptOption,
+      scriptName: scriptOption ? scriptOption.value : null,
+      scriptText: null,
+      shared: null,
+    };
+  }
 
-    // A shared face in the fragment: read and checked before anything changes; a damaged one
-    // changes nothing, and the program starts on the folder as it is.
-    let shared = null;
+  // The program's script, its wasm and the folder's files from the browser's storage, loading
+  // while the rest is set up.
+  function startLoading(plan) {
+    const loads = {
+      program: loadScript(siteUrl(plan.program + '.js')),
+      wasm: compileWasm(siteUrl(plan.program + '.wasm')),
+      folder: FacesFiles.open(),
+    };
+    for (const load of Object.values(loads)) load.catch(() => {});
+    return loads;
+  }
+
+  // What the options name beyond the page: a shared face in the fragment (read and checked
+  // before anything changes: a damaged one changes nothing, and the program starts on the
+  // folder as it is) and the key script that --script names, fetched from the site folder; the
+  // script's argument then names its copy in the program's file system. False when nothing
+  // starts (the page says why).
+  async function fetchOptionFiles(plan) {
     if (location.hash.length > 1) {
       try {
-        shared = await FacesShare.decode(location.hash.slice(1));
+        plan.shared = await FacesShare.decode(location.hash.slice(1));
       } catch (e) {
         message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
         history.replaceState(null, '', location.pathname + location.search);
       }
     }
-
-    // A key script named by --script comes from the site folder.
-    let scriptText = null;
-    const scriptName = optionValue(args, '--script');
-    if (scriptName !== null) {
-      if (scriptName.startsWith('/') || scriptName.split('/').includes('..')) {
-        message('--script ' + scriptName + ': name a file of the site folder', true);
-        notStarted();
-        return;
-      }
-      try {
-        scriptText = await fetchText(scriptName);
-      } catch (e) {
-        message('--script: ' + e.message, true);
-        notStarted();
-        return;
-      }
-      args = args.map((a) => (a === scriptName ? siteFolder + '/' + scriptName : a.startsWith('--script=') ? '--script=' + siteFolder + '/' + scriptName : a));
+    const name = plan.scriptName;
+    if (name === null) return true;
+    if (name.startsWith('/') || name.split('/').includes('..')) {
+      message('--script ' + name + ': name a file of the site folder', true);
+      notStarted();
+      return false;
     }
+    try {
+      plan.scriptText = await fetchText(name);
+    } catch (e) {
+      message('--script: ' + e.message, true);
+      notStarted();
+      return false;
+    }
+    const sitePath = siteFolder + '/' + name;
+    plan.args[plan.scriptOption.at] = plan.scriptOption.inline ? '--script=' + sitePath : sitePath;
+    return true;
+  }
 
+  // The folder: the programs' folder from the browser's storage (files.js), in the program's
+  // file system before it runs, which waits for it; given the examples when it holds no file,
+  // the shared face, the key script written where the program's arguments name it, and made the
+  // current folder. From the program's preRun.
+  function prepareFolder(m, plan, folderOpened) {
+    const FS = m.FS;
+    m.addRunDependency('faces-folder');
+    performance.mark('faces-folder-asked');
+    (async () => {
+      try {
+        await FacesFiles.prepare(FS, await folderOpened);
+        let scriptText = plan.scriptText;
+        if (plan.shared) {
+          try {
+            const names = await FacesShare.apply(plan.shared);
+            if (plan.program === 'mobedit')
+              scriptText = FacesShare.editorScript(names) + (scriptText || '');
+            message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
+            history.replaceState(null, '', location.pathname + location.search);
+          } catch (e) {
+            message('The shared face could not be added to the folder: ' + e.message + '.', true);
+          }
+        }
+        if (scriptText !== null) {
+          FS.mkdir(siteFolder);
+          const path = siteFolder + '/' + (plan.scriptName || 'shared.keys');
+          const parts = path.split('/');
+          for (let i = 3; i < parts.length; i++) {
+            try { FS.mkdir(parts.slice(0, i).join('/')); } catch (e) { /* exists */ }
+          }
+          FS.writeFile(path, scriptText);
+          // The program reads its arguments once its file system is ready.
+          if (plan.scriptName === null) plan.args.push('--script', path);
+        }
+        FS.chdir(folder);
+        performance.mark('faces-folder-ready');
+      } catch (e) {
+        message('The folder cannot be set up: ' + (e && e.message || e), true);
+      } finally {
+        m.removeRunDependency('faces-folder');
+      }
+    })();
+  }
+
+  // The canvas, with the screen's aspect and scale, taking the keys and the pointer.
+  function openCanvas(plan) {
     const canvas = $('screen');
-    FacesScreen.open(canvas, $('stage'), squarePixels, fixedScale);
+    FacesScreen.open(canvas, $('stage'), plan.squarePixels, plan.fixedScale);
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
     canvas.addEventListener('blur', () => { leftAlt = false; }); // its key-up goes elsewhere
@@ -376,68 +430,45 @@ const FacesPage = (() => {
     canvas.addEventListener('wheel', onWheel, { passive: false });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.focus();
+  }
 
-    await programLoaded;
-    const wasmModule = await wasmLoaded;
+  // The program: once its script and wasm are in, started with the plan's arguments, on the
+  // folder prepared before it runs; its text output goes to the page's terminal.
+  async function startProgram(plan, loads) {
+    await loads.program;
+    const wasmModule = await loads.wasm;
     performance.mark('faces-program-loaded');
     running = true;
     // Until a key shows the keyboard's own lock states they count as off, so that the Scroll
     // Lock button used before any key keeps its lock whatever key comes first.
     queue(Kind.locks, 0);
     locks.queued = 0;
-    setStatus(program);
-    module = await window[programs[program]]({
-      arguments: args,
+    setStatus(plan.program);
+    module = await window[programs[plan.program]]({
+      arguments: plan.args,
       instantiateWasm: (imports, done) => {
         WebAssembly.instantiate(wasmModule, imports).then((instance) => done(instance));
         return {};
       },
-      print: printText,
-      printErr: printText,
-      preRun: [(m) => {
-        const FS = m.FS;
-        m.addRunDependency('faces-folder');
-        performance.mark('faces-folder-asked');
-        (async () => {
-          try {
-            await FacesFiles.prepare(FS, await folderOpened);
-            if (shared) {
-              try {
-                const names = await FacesShare.apply(shared);
-                if (program === 'mobedit')
-                  scriptText = FacesShare.editorScript(names) + (scriptText || '');
-                message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
-                history.replaceState(null, '', location.pathname + location.search);
-              } catch (e) {
-                message('The shared face could not be added to the folder: ' + e.message + '.', true);
-              }
-            }
-            if (scriptText !== null) {
-              FS.mkdir(siteFolder);
-              const path = siteFolder + '/' + (scriptName || 'shared.keys');
-              const parts = path.split('/');
-              for (let i = 3; i < parts.length; i++) {
-                try { FS.mkdir(parts.slice(0, i).join('/')); } catch (e) { /* exists */ }
-              }
-              FS.writeFile(path, scriptText);
-              if (scriptName === null) args.push('--script', path);
-            }
-            FS.chdir(folder);
-            performance.mark('faces-folder-ready');
-          } catch (e) {
-            message('The folder cannot be set up: ' + (e && e.message || e), true);
-          } finally {
-            m.removeRunDependency('faces-folder');
-          }
-        })();
-      }],
+      print: FacesTerminal.print,
+      printErr: FacesTerminal.print,
+      preRun: [(m) => prepareFolder(m, plan, loads.folder)],
       onAbort: (what) => {
-        message(program + ' stopped on a fault of the page: ' + what, true);
+        message(plan.program + ' stopped on a fault of the page: ' + what, true);
         ended(0, what);
       },
       onExit: (code) => ended(code),
     });
     FacesFiles.refresh();
+  }
+
+  async function start() {
+    const plan = readOptions(new URLSearchParams(location.search));
+    if (!plan) return;
+    const loads = startLoading(plan);
+    if (!(await fetchOptionFiles(plan))) return;
+    openCanvas(plan);
+    await startProgram(plan, loads);
   }
 
   // The way back to the screen, and the buttons, which give the screen the keys back.
@@ -488,7 +519,7 @@ const FacesPage = (() => {
   return {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
     showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
-    setUnsavedWork, setFont, setLocks, printText, siteUrl,
+    setUnsavedWork, setFont, setLocks, printText: FacesTerminal.print, siteUrl,
     keepFile: (folderPath, name, bytes, createNew) => FacesFiles.keepFile(folderPath, name, bytes, createNew),
     isRunning: () => running,
   };
