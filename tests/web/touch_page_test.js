@@ -25,9 +25,11 @@ const nativeDump = (script, name) =>
   h.dumpRgb(fs.readFileSync(path.join(h.runNative('mobedit', script + 'dump ' + name + '\nkey Esc\n'), name)));
 const visible = (page, selector) => page.$eval(selector, (e) => !e.hidden && e.getClientRects().length > 0);
 
-// A tap on an element of the page, at its centre.
+// A tap on an element of the page, at its centre, scrolled into view first as a user would.
 async function tap(page, selector) {
-  const box = await (await page.$(selector)).boundingBox();
+  const element = await page.$(selector);
+  await element.evaluate((e) => e.scrollIntoView({ block: 'nearest' }));
+  const box = await element.boundingBox();
   await h.tapAt(page, box.x + box.width / 2, box.y + box.height / 2);
 }
 const key = (page, label) => tap(page, `#keystrip button[data-key="${label}"]`);
@@ -109,9 +111,10 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
   assert.ok(await visible(page, '#keystrip'), 'the keys are shown where the pointer is a finger');
   assert.ok(await fits(), 'no horizontal scrolling');
   // Every action of the file panel is at least 44 CSS pixels each way.
-  const small = await page.$$eval('#panel button, #panel input', (all) => all.map((e) => e.getBoundingClientRect())
-    .filter((r) => r.width < 44 || r.height < 44).length);
-  assert.strictEqual(small, 0);
+  const small = await page.$$eval('#panel button, #panel input', (all) => all.filter((e) => e.getClientRects().length)
+    .map((e) => [e.id || e.textContent, e.getBoundingClientRect()]).filter(([, r]) => r.width < 44 || r.height < 44)
+    .map(([name]) => name));
+  assert.deepStrictEqual(small, []);
 
   // A finger that lands on a key to scroll the page types nothing.
   const arrow = await (await page.$('#keystrip button[data-key="\u2192"]')).boundingBox();
@@ -142,6 +145,10 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
   assert.deepStrictEqual(await page.$eval('#line', (e) => [e.labels[0].textContent, e.inputMode, document.activeElement === e]),
     ['Save:', 'text', true]);
   assert.ok(await fits(), 'no horizontal scrolling with the field');
+  // axe-core finds no violation in the keys and the field (the canvas aside, as everywhere).
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  assert.deepStrictEqual(await page.evaluate(async () => (await window.axe.run({ exclude: [['#screen']] }))
+    .violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '))), []);
   await page.keyboard.type('touch.fac');
   await tap(page, '#lineform button');
   await page.waitForSelector('#files li[data-name="touch.fac"]');
@@ -197,10 +204,29 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
   await page.close();
 });
 
-test('a tap ends the show with its sign-off, readable on a 360-pixel screen', async () => {
+// Whether the screen is as large as the window allows in whole device pixels: one device pixel
+// more per screen pixel would not fit the page's width, or the window's height below the
+// screen's top (less the page's bottom margin).
+// The page follows a turn of the phone at its next frames: waits until it does, and fails the
+// test when it never does.
+const largest = (page) => page.waitForFunction(() => {
+  const more = (window.facesScale + 1) / window.devicePixelRatio;
+  const top = document.getElementById('stage').getBoundingClientRect().top + window.scrollY;
+  const room = window.innerHeight - top - parseFloat(getComputedStyle(document.body).marginBottom);
+  return 320 * more > document.getElementById('workspace').clientWidth || 240 * more > room;
+}, { timeout: 10000 }).then(() => true, () => false);
+
+test('the show fills a phone held either way, and a tap ends it with its sign-off', async () => {
   const page = await h.openPhone(browser, server.url + 'index.html?program=tumblemob&args=--seed%201', 360, 740);
   await h.waitForProgram(page);
   assert.strictEqual(await page.$('#keystrip'), null, 'the show has no keys of its own');
+  assert.ok(await largest(page), 'the screen as large as a phone held upright allows');
+  await page.setViewport({ width: 740, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.waitForFunction(() => window.innerWidth === 740);
+  assert.ok(await largest(page), 'the screen as large as a phone held sideways allows');
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth === document.documentElement.clientWidth));
+  await page.setViewport({ width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.waitForFunction(() => window.innerWidth === 360);
   const at = await h.screenPoint(page);
   await h.tapAt(page, ...at(160, 100));
   // Ended as a key ends it (exit code 0), not as Stop's Ctrl-Break (255, "^C").

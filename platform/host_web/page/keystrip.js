@@ -76,11 +76,12 @@ const FacesKeyStrip = (() => {
     if (caption) {
       const small = document.createElement('small');
       small.textContent = caption;
-      small.setAttribute('aria-hidden', 'true');
-      b.appendChild(small);
+      b.append(' ', small);
     }
+    // The name starts with what the button shows, then says what it does where that says more.
+    const shown = caption ? label + ' ' + caption : label;
     b.title = what;
-    b.setAttribute('aria-label', label === what ? label : label + ': ' + what);
+    b.setAttribute('aria-label', what === caption ? shown : shown + ': ' + what);
     b.dataset.key = label;
     if (action === 'caps' || action === 'scroll') {
       b.setAttribute('aria-pressed', 'false');
