@@ -6,6 +6,8 @@
 // --stats, --record FILE.gif, --screenshots DIR, --heap-limit BYTES, --help, --version.
 #pragma once
 
+#include <cstdint>
+
 // Called first thing by each program's main, with the program's name for --version, messages
 // and the window title, and the program's own --help text (its keys, files and the options that
 // mean something to it), which --help writes as it is. Ends the process with exit code 1 on a
@@ -19,7 +21,8 @@ void PlatformStartup(int argc, char** argv, const char* programName, const char*
 // the lock flags (Caps Lock and Scroll Lock both off, Scroll Lock alone, Caps Lock alone, both),
 // so that the status follows a lock toggled while the program waits for a key. A program that
 // sets none gets the host's own (the window's title names the locks that are on).
-// Called by the editor at its start-up, for its navigation modes.
+// Texts of up to 159 bytes (UTF-8). Called by the editor: at its start-up for its navigation
+// modes, at its prompts for what is asked, after a Save for what was written.
 void PlatformSetStatus(const char* text);
 void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char* capsLock,
                            const char* bothLocks);
@@ -29,3 +32,14 @@ void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char
 // picture when the user asks (F1 in a window), never in video memory. nullptr: no help, and F1
 // reaches the program as a key. Called by the editor at its start-up.
 void PlatformSetHelp(const char* text);
+
+// The question the program asks before its quit key reaches it from the user (the editor's Esc
+// while slots are unsaved): text as the help's (lines separated by '\n', the first a heading,
+// at most 40 characters and 23 lines), or nullptr for none, and the character code of that key.
+// A host with room for text over the picture (a window, the page) shows it in place of the
+// user's first such key, drawn as the help is and never in video memory; the key typed again
+// then reaches the program, any other key or a click only hides the question. Keys of a key
+// script always reach the program. Called by the editor before each key pass waits, with
+// nullptr while it has nothing to lose and whenever it waits for anything else, and by
+// PlatformStartHeadlessForTest (none).
+void PlatformSetQuestion(uint8_t key, const char* text);

@@ -57,7 +57,8 @@ struct SafeWrite {
 };
 
 // Resolves path and opens the file the bytes go to. Called by FileCreate, FileCreateNew,
-// OutputBegin, WriteScreenshotPng, WriteScreenDump and RecordStart.
+// OutputBegin, WriteScreenshotPng, WriteScreenDump, RecordStart and WriteNewPath (the rescue's
+// files outside the current folder).
 [[nodiscard]] int SafeWriteBegin(SafeWrite* write, const char* path, SafeWriteHow how);
 
 // Writes count bytes; *done tells how many went through before an EINTR. A failure is also kept
@@ -66,12 +67,13 @@ struct SafeWrite {
 [[nodiscard]] int SafeWriteData(SafeWrite* write, const void* bytes, size_t count, size_t* done);
 
 // The same, calling again after EINTR, for the writers that take no signals. Called by
-// OutputWrite, WriteScreenshotPng, WriteScreenDump and PutBytes, the recording's GIF output.
+// OutputWrite, WriteScreenshotPng, WriteScreenDump, PutBytes (the recording's GIF output) and
+// WriteNewPath.
 [[nodiscard]] int SafeWriteAll(SafeWrite* write, const void* bytes, size_t count);
 
 // Flushes the file and puts it in place; on a failure nothing is left and the target is as it
-// was. Called by FileClose, OutputFinish, WriteScreenshotPng, WriteScreenDump and RecordStop
-// when every byte was handed over.
+// was. Called by FileClose, OutputFinish, WriteScreenshotPng, WriteScreenDump, RecordStop and
+// WriteNewPath when every byte was handed over.
 [[nodiscard]] int SafeWriteFinish(SafeWrite* write);
 
 // Drops the file: a temporary is removed, the target is left as it was. Called on a failed write

@@ -399,6 +399,7 @@ void WriteScreenFile(Command command, Span argument) {
     bool written = command == Command::Dump ? WriteScreenDump(path) : HostWriteScreenshot(path);
     if (!written) {
         std::fprintf(stderr, "%s:%d: cannot write %s\n", Name, LineNumber, path);
+        RescueWriteAll(); // the end is the script's failure, not the user's choice
         Halt(1);
     }
 }
@@ -609,5 +610,8 @@ bool ScriptServeInputWait() {
 
 void ScriptEnded() {
     std::fputs("script ended\n", stderr);
+    // A script that ran out before its Esc ends the program as no user chose: the work it holds
+    // is written as at a Ctrl-Break.
+    RescueWriteAll();
     Halt(1);
 }

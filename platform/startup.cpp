@@ -203,6 +203,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     KeyboardSetLocks(false, false);
     MouseClear();
     ClearCtrlBreak();
+    PlatformSetQuestion(0, nullptr);
     SetRandSeed(seed);
     BiosSetMode(kModeText);
     ConsoleStartup();

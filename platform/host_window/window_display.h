@@ -34,11 +34,12 @@ void DisplayToggleFullScreen();
 // The window's title. Called by the window host when the lock states change.
 void DisplaySetTitle(const char* title);
 
-// The help over the picture (platform/host_help/help_overlay.h): text shown from the next present on, or nullptr
-// to hide it. The text must live until it is hidden. Called by the window host on F1 and on the
-// key or click that hides it.
-void DisplayShowHelp(const char* text);
-bool DisplayHelpShown();
+// The text over the picture (platform/host_help/help_overlay.h: the help or the program's
+// question), shown from the next present on, or nullptr to hide it. The text must live until it
+// is hidden. Called by the window host on F1 and on the quit key it asks about, and on the key
+// or click that hides it.
+void DisplayShowOverlay(const char* text);
+bool DisplayOverlayShown();
 
 // The screen pixel under a point of the window (in the window's coordinates, as its mouse
 // events give them), through the picture's letterboxing and scaling: true when the point lies
