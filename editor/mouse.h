@@ -17,6 +17,10 @@
 // Resets the mouse driver and shows the pointer; the stroke is ended. Called by EditorStartup.
 void StartEditorMouse();
 
+// Whether a stroke of the left button is under way (pressed on the grid, not yet let go): its
+// passes are one step of the slot's history. Called by the key pass after each mouse change.
+bool StrokeUnderWay();
+
 // Handles what the mouse did since the last call, then draws the swatch marker as every pass
 // does. True when it did what a key would (a button pressed, a stroke going on, the wheel
 // turned), false for a pointer that only moved. Called by the key pass when its wait ends with

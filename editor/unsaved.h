@@ -22,6 +22,10 @@ void UnsavedStartup();
 // ShowStatus, which every command that changes a slot calls before it writes to the console.
 void KeepUnsavedSlot(int slot);
 
+// Whether the slot differs from its face on disk, as the last KeepUnsavedSlot found it. Called
+// by OfferQuitQuestion.
+bool SlotUnsaved(int slot);
+
 // The slot's face is on disk now as these bytes (a Save that succeeded, a Load). Called by the
 // file commands.
 void MarkSlotOnDisk(int slot, const uint8_t* bytes, int count);
