@@ -85,6 +85,33 @@ TEST(Rescue, NothingIsWrittenOnEscOrForUnchangedSlots) {
     }
 }
 
+// A key script that runs out before its Esc, or whose screenshot cannot be written, ends the
+// editor without the user's choice: the changed slots are rescued before the exit code 1.
+TEST(Rescue, AScriptThatRunsOutOrFailsWritesTheChangedSlots) {
+    struct Case {
+        const char* what;
+        std::string end;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"used up", "", "script ended\n"},
+        {"a screenshot that cannot be written", "screenshot nowhere/shot.png\n",
+         "cannot write nowhere/shot.png\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string dir = MakeTempDir("rescue-script-end");
+        ProgramRun run = RunEditor(dir, std::string(kPaintTwoCells) + test.end);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), Face({{0, 0, 2}, {1, 0, 2}}));
+        // The script's own line first (for a failed line, with the script's name and line).
+        std::string written = "mobedit: unsaved work written to mobedit-slot0.rescued.fac\n";
+        ASSERT_GE(run.err.size(), written.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - written.size()), written) << run.err;
+        EXPECT_NE(run.err.find(test.err), std::string::npos) << run.err;
+    }
+}
+
 // A folder of a file system of its own that takes no files: a tmpfs with the folders given,
 // mounted read-only. Unmounted (lazily) by the destructor.
 struct ReadOnlyFolders {
