@@ -102,6 +102,11 @@ check_first_start() {
     run=$(cd "$data/faces" && "$prefix/bin/tumblemob" --headless --seed 7 --script "$scratch/keys")
     echo "$run" | grep -q "TUMBLEMOB" || fail "the installed show did not sign off: $run"
     "$prefix/bin/faces-start" 2> /dev/null && fail "faces-start without a program"
+    local status=0
+    run=$("$prefix/bin/faces-start" tumblemob "$scratch/nowhere" 2>&1) || status=$?
+    [ "$status" = 66 ] || fail "faces-start with a missing folder: exit $status"
+    [ "$run" = "faces-start: $scratch/nowhere: no such folder" ] ||
+        fail "faces-start with a missing folder: $run"
     return 0
 }
 
