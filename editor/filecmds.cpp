@@ -49,10 +49,12 @@ void ShowFailure(const char* command, uint16_t error) {
 void SetImageSize(uint8_t* size, const char* question) {
     GotoXY(1, 24);
     ShowPromptStatus(question);
+    WithdrawQuitQuestion(); // Esc erases the typed line
     int32_t n = 0;
     char token[33];
     NumberRead read = ReadConsoleNumber(&n, token);
     ConsoleSkipLine();
+    OfferQuitQuestion();
     ShowModeStatus();
     if (read == NumberRead::None) {
         // FIDELITY 62: Enter on an empty line cancels the command, as at the file prompts.
@@ -96,7 +98,9 @@ uint16_t ReadFaceFile(uint8_t* bytes) {
 // name is typed.
 void AskFileName(const char* prompt, const char* question) {
     ShowPromptStatus(question);
+    WithdrawQuitQuestion(); // Esc erases the typed line
     PromptFileName(prompt, FileName, kFileNameCapacity);
+    OfferQuitQuestion();
     ShowModeStatus();
 }
 

@@ -301,10 +301,8 @@ void KeyPass() {
     FillColourBox();
 
     // FIDELITY 41: the pass waits for a key or a mouse change (editor/mouse.cpp).
-    OfferQuitQuestion();
-    bool keyWaiting = MouseWaitForKeyOrChange();
-    WithdrawQuitQuestion();
-    if (!keyWaiting) {
+    OfferQuitQuestion(); // for the slots as the last pass left them, until the next pass
+    if (!MouseWaitForKeyOrChange()) {
         if (HandleMouseChange()) {
             ClearPromptMessage();
             EndSavedStatus();

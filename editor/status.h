@@ -27,8 +27,10 @@ void EndSavedStatus();
 
 // With any slot changed since it was last saved or loaded, hands the platform the question the
 // host asks before the user's Esc reaches the editor ("Quit without saving?", the slots, and what
-// Esc and any other key do then); with none, no question, so that Esc ends at once.
-// WithdrawQuitQuestion takes it back. Called by the key pass around its wait for a key or a
-// mouse change, so that an Esc typed at a prompt (which erases the typed line) is never held.
+// Esc and any other key do then); with none, no question, so that Esc ends at once. Called by
+// the key pass before it waits, so that a key typed while a pass runs meets the question for the
+// slots as the pass before left them, and by the file and size commands once their line is read.
+// WithdrawQuitQuestion takes it back while a command reads its line, where Esc erases the typed
+// line: called by the file and size commands before they read.
 void OfferQuitQuestion();
 void WithdrawQuitQuestion();
