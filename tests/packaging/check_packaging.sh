@@ -112,10 +112,12 @@ check_first_start() {
 
 # Each menu entry's command, run as a menu runs it (no terminal, the installed programs on the
 # PATH) on a private X server, opens its program's window; keys typed into the window until the
-# program ends (Esc for the editor, any key for the show) end it normally.
+# program ends (Esc for the editor, any key for the show) end it normally. The server keeps
+# running between the programs (-noreset): a server that resets when its last client leaves
+# refuses the next program while it does, which a loaded machine made visible.
 check_menu_start() {
     local prefix=$1
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash -c '
         set -u
         prefix=$1 data=$2 out=$3
         for program in tumblemob mobedit; do
