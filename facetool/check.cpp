@@ -89,16 +89,22 @@ void WarnAboutFace() {
     }
     long used = 2 + long(face.width) * face.height;
     if (face.fileBytes > used)
-        std::printf("  note: the %ld bytes after its last pixel are not read\n",
-                    face.fileBytes - used);
+        std::printf("  note: the %ld byte%s after its last pixel %s not read\n",
+                    face.fileBytes - used, Plural(face.fileBytes - used),
+                    face.fileBytes - used == 1 ? "is" : "are");
 }
 
 // One face file, opened and read as the show's loader does.
 void CheckFace(const FaceListName* name) {
     uint16_t result = ReadFaceAsShow(name->text, &face);
+    bool png = IsPngFile(name->text);
     if (result == 0) {
         std::printf("  opens: %d x %d\n", face.width, face.height);
-        WarnAboutFace();
+        if (png)
+            Warn("is a PNG picture, not a face file: the show reads its first bytes as a width "
+                 "and a height and the rest as pixels; make a face of it with facetool import");
+        else
+            WarnAboutFace();
         if (state.stopLine == 0) {
             if (state.faces == 0) state.first = *name;
             ++state.faces;
@@ -119,6 +125,9 @@ void CheckFace(const FaceListName* name) {
     } else {
         std::printf("  error: %s (error %u)\n", DosErrorText(result), result);
     }
+    if (png)
+        std::printf("  it is a PNG picture, not a face file: make a face of it with facetool "
+                    "import\n");
     if (state.stopLine == 0) {
         state.stopLine = state.line;
         state.stopError = result;
@@ -152,6 +161,45 @@ void ReportCtrlZ() {
     Warn(text);
 }
 
+// What the list's own bytes say before the show reads them: a PNG picture given as the list,
+// and line feeds without a CR before them (Unix line ends, which the show does not take as line
+// ends: it reads them into names, or skips them with the rest of a line longer than 12
+// characters). Only the bytes before a Ctrl-Z count, as the show reads no further.
+void LookAtListBytes(const char* fileName) {
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) return;
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    uint8_t first[8] = {};
+    long loneLineFeeds = 0;
+    long position = 0;
+    int previous = -1;
+    int byte;
+    bool ended = false; // by a Ctrl-Z
+    while ((byte = std::fgetc(file)) != EOF && (!ended || position < 8)) {
+        if (position < 8) first[position] = uint8_t(byte);
+        ++position;
+        if (byte == kCtrlZ) ended = true;
+        if (ended) continue;
+        if (byte == 10 && previous != 13) ++loneLineFeeds;
+        previous = byte;
+    }
+    std::fclose(file);
+    if (position >= 8 && std::memcmp(first, kPng, sizeof(kPng)) == 0) {
+        Warn("the list is a PNG picture, not a face list: the show reads its bytes as names");
+        return;
+    }
+    if (loneLineFeeds > 0) {
+        char text[300];
+        std::snprintf(text, sizeof(text),
+                      "the list has Unix line ends: %ld line feed%s without a CR before %s; the "
+                      "show ends lines only at CR, so it reads a line feed as part of a name, and "
+                      "skips what follows a name's 12th character up to the next CR; write the "
+                      "list with CR LF line ends (facetool list NAME... -o LIST)",
+                      loneLineFeeds, Plural(loneLineFeeds), loneLineFeeds == 1 ? "it" : "them");
+        Warn(text);
+    }
+}
+
 void ReportResult() {
     if (state.stopLine != 0) {
         std::printf("result: the show stops at line %d with run-time error %03u (%s)\n",
@@ -183,6 +231,7 @@ int RunCheck(const ToolOptions* options) {
         return result;
     }
     std::printf("%s: read as the show reads it\n", listName);
+    LookAtListBytes(fileName);
     bool tableFull = false;
     bool warnedFull = false;
     for (;;) {

@@ -70,13 +70,21 @@ bool ReadFaceFile(const char* name, ToolFace* face) {
     return true;
 }
 
-bool WriteFaceFile(const char* name, const ToolFace* face, bool force) {
-    OutputFile out;
-    if (!OutputBegin(&out, name, force)) return false;
-    OutputWrite(&out, &face->width, 1);
-    OutputWrite(&out, &face->height, 1);
-    OutputWrite(&out, face->pixels, size_t(face->width) * face->height);
-    return OutputFinish(&out);
+bool WriteFaceTo(OutputFile* out, const ToolFace* face) {
+    OutputWrite(out, &face->width, 1);
+    OutputWrite(out, &face->height, 1);
+    OutputWrite(out, face->pixels, size_t(face->width) * face->height);
+    return !out->failed;
+}
+
+bool IsPngFile(const char* name) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    FILE* file = std::fopen(name, "rb");
+    if (!file) return false;
+    uint8_t first[8] = {};
+    size_t got = std::fread(first, 1, sizeof(first), file);
+    std::fclose(file);
+    return got == sizeof(first) && std::memcmp(first, kSignature, sizeof(first)) == 0;
 }
 
 const char* EnterListFolder(const char* listName) {

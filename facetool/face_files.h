@@ -4,10 +4,12 @@
 // State: none beyond the caller's ToolFace. Operations: ReadFaceAsShow is how check and sheet
 // read the faces a list names (the platform's open with read and write access, as the show's
 // loader opens them, so the error numbers are the show's); ReadFaceFile is export's and icon's
-// reading of one face, for reading only; WriteFaceFile is import's output.
+// reading of one face, for reading only; WriteFaceTo is import's output.
 #pragma once
 
 #include <cstdint>
+
+#include "facetool/output_file.h"
 
 constexpr int kMaxFacePixels = 255 * 255;
 
@@ -26,8 +28,13 @@ uint16_t ReadFaceAsShow(const char* name, ToolFace* face);
 // read or has no pixels.
 bool ReadFaceFile(const char* name, ToolFace* face);
 
-// Writes the face (an existing file only with force).
-bool WriteFaceFile(const char* name, const ToolFace* face, bool force);
+// Writes the face to an output already begun; false when a write failed (OutputFinish then
+// tells why).
+bool WriteFaceTo(OutputFile* out, const ToolFace* face);
+
+// Whether the file begins with a PNG's signature: a picture where a face file belongs (the
+// show would read its first bytes as a width of 137 and a height of 80).
+bool IsPngFile(const char* name);
 
 // The show looks up the faces of its list in the folder that holds the list (its current
 // folder), so check and sheet make the list's folder the current one before they read it.

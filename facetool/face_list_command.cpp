@@ -1,10 +1,15 @@
 // Face list command: the names given, one a line, each ended by CR LF.
 #include "facetool/face_list_command.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "facelib/facelist.h"
 #include "facelib/faces.h"
+#include "facetool/face_files.h"
 #include "facetool/output_file.h"
 #include "facetool/report.h"
 
@@ -18,19 +23,84 @@ bool HoldsControlCharacter(const char* name) {
     return false;
 }
 
+// The folder the show will run in: the list's own, "" for the current one (also when the list
+// is written to a device or a pipe, such as standard output).
+std::string ListFolder(const char* listName) {
+    struct stat status;
+    if (stat(listName, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))
+        return "";
+    const char* slash = std::strrchr(listName, '/');
+    return slash ? std::string(listName, size_t(slash - listName + 1)) : "";
+}
+
+// Refuses (with a message) a name that the show could not load as a face from folder.
+bool FaceTheShowLoads(const char* name, const char* visible, const std::string& folder) {
+    std::string path = name[0] == '/' ? std::string(name) : folder + name;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        if (!folder.empty() && stat(name, &status) == 0)
+            ReportError(visible,
+                        "is not in %s, the list's folder, where the show runs and looks for the "
+                        "faces that the list names; give names as seen from there",
+                        folder.c_str());
+        else
+            ReportError(visible,
+                        "no such face file%s%s (the show would stop with run-time "
+                        "error 002)",
+                        folder.empty() ? "" : " in ", folder.c_str());
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        ReportError(visible, "is a folder, not a face file");
+        return false;
+    }
+    if (IsPngFile(path.c_str())) {
+        ReportError(visible,
+                    "is a PNG picture, not a face file: make a face of it first, with facetool "
+                    "import %s --palette PAL -o FACE.fac",
+                    name);
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    uint8_t sizes[2] = {0, 0};
+    size_t got = file ? std::fread(sizes, 1, 2, file) : 0;
+    if (file) std::fclose(file);
+    long needed = 2 + long(sizes[0]) * sizes[1];
+    if (S_ISREG(status.st_mode) && got < 2) {
+        ReportError(visible, "is not a face file: it ends before its width and height (the show "
+                             "would stop with run-time error 100)");
+        return false;
+    }
+    if (S_ISREG(status.st_mode) && long(status.st_size) < needed) {
+        ReportError(visible,
+                    "is not a whole face file: %d x %d needs %ld bytes, the file has %ld (the "
+                    "show would stop with run-time error 100)",
+                    sizes[0], sizes[1], needed, long(status.st_size));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunList(const ToolOptions* options) {
+    // The output first: a refusal to replace it comes before anything the names would say.
+    std::string folder = ListFolder(options->output);
+    OutputFile out;
+    if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
     for (int i = 0; i < options->nameCount; ++i) {
         const char* name = options->names[i];
         char visible[4096];
         VisibleText(name, int(std::strlen(name)), visible, sizeof visible);
-        if (!*name) {
+        bool refused = true;
+        if (!*name)
             ReportError(nullptr, "name %d is empty: the show passes over empty lines", i + 1);
-            return kExitFailed;
-        }
-        if (HoldsControlCharacter(name)) {
+        else if (HoldsControlCharacter(name))
             ReportError(visible, "holds a control character, which no face file name may hold");
+        else
+            refused = !FaceTheShowLoads(name, visible, folder);
+        if (refused) {
+            OutputAbandon(&out);
             return kExitFailed;
         }
         if (std::strlen(name) > size_t(kFaceNameLength))
@@ -40,8 +110,6 @@ int RunList(const ToolOptions* options) {
     if (options->nameCount > kMaxFaces)
         ReportWarning(options->output, "names %d faces: the show reads only the first %d",
                       options->nameCount, kMaxFaces);
-    OutputFile out;
-    if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
     for (int i = 0; i < options->nameCount; ++i) {
         if (!OutputPrint(&out, "%s\r\n", options->names[i])) {
             OutputAbandon(&out);

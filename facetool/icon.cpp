@@ -19,12 +19,17 @@ uint8_t icon[kMaxIconSize * kMaxIconSize];
 
 int RunIcon(const ToolOptions* options) {
     int size = options->size;
-    if (!ReadPaletteOption(options, &palette)) return kExitFailed;
-    if (!ReadFaceFile(options->input, &face)) return kExitFailed;
+    OutputFile out;
+    if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
+    if (!ReadPaletteOption(options, &palette) || !ReadFaceFile(options->input, &face)) {
+        OutputAbandon(&out);
+        return kExitFailed;
+    }
     int side = face.width > face.height ? face.width : face.height;
     if (side > size) {
         ReportError(options->input, "is %d x %d, larger than the icon's %d x %d", face.width,
                     face.height, size, size);
+        OutputAbandon(&out);
         return kExitFailed;
     }
     int scale = size / side;
@@ -35,8 +40,6 @@ int RunIcon(const ToolOptions* options) {
         for (int x = 0; x < face.width * scale; ++x)
             icon[(top + y) * size + left + x] = face.pixels[(y / scale) * face.width + x / scale];
     PaletteBytes(&palette, colours);
-    OutputFile out;
-    if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
     if (!WriteIndexedPng(&out, size, size, 1, icon, colours, true)) {
         OutputAbandon(&out);
         return kExitFailed;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "facetool/check.h"
@@ -15,6 +16,7 @@
 #include "facetool/palette_command.h"
 #include "facetool/report.h"
 #include "facetool/sheet.h"
+#include "platform/nearest_name.h"
 #include "platform/safe_write.h"
 #include "platform/version.h"
 
@@ -27,22 +29,24 @@ const char kUsage[] =
     "Commands:\n"
     "  palette IN -o OUT [--from FMT] [--to FMT] [--force]\n"
     "      Convert a palette. FMT is col (this system's palette file: 768 bytes of levels\n"
-    "      0..63), gpl (GIMP), pal (JASC), act (Photoshop colour table) or png (an indexed\n"
-    "      PNG's palette); each file's format comes from its extension unless given.\n"
+    "      0..63), gpl (GIMP), pal (JASC, RIFF or 768 raw bytes), act (Photoshop colour\n"
+    "      table) or png (an indexed PNG's palette); each file's format comes from its\n"
+    "      extension unless given. Colours after a short palette's are black, as in the show.\n"
     "      Example: facetool palette pixelart.gpl -o x.col\n"
     "  export FACE --palette PAL -o OUT.png [--scale N] [--force]\n"
     "      A face file as an indexed PNG in the palette's colours, colour 0 transparent;\n"
     "      each pixel N x N (1 to 16, default 1).\n"
     "      Example: facetool export smile.fac --palette x.col -o smile.png --scale 4\n"
-    "  import IN.png --palette PAL -o FACE [--scale N] [--force]\n"
+    "  import IN.png --palette PAL -o FACE [--scale N] [--opaque-zero] [--force]\n"
     "      A PNG as a face file of up to 255 x 255, each N x N block one pixel (default 1).\n"
-    "      An indexed PNG in the palette's colours keeps its indices; any other picture\n"
-    "      takes the nearest colour of the palette (never colour 0) for each pixel; pixels\n"
-    "      less than half opaque become colour 0.\n"
+    "      An indexed PNG in the palette's colours keeps its indices (index 0 is colour 0,\n"
+    "      transparent in faces; --opaque-zero gives its opaque pixels the nearest other\n"
+    "      colour); any other picture takes for each pixel the nearest of colours 1 to 255\n"
+    "      of the palette as the show has it; pixels less than half opaque become colour 0.\n"
     "      Example: facetool import drawing.png --palette x.col -o smile.fac\n"
     "  sheet LIST --palette PAL -o OUT.png [--scale N] [--force]\n"
     "      Every face that the face list names, with its name, as the show reads the list;\n"
-    "      each pixel N x N (1 to 4, default 2).\n"
+    "      each pixel N x N (1 to 4, default 2). Fails when not one face loads.\n"
     "      Example: facetool sheet faces.dat --palette x.col -o sheet.png\n"
     "  check LIST\n"
     "      Each line of the face list as the show reads it, whether its face file opens, its\n"
@@ -52,6 +56,7 @@ const char kUsage[] =
     "  list NAME... -o LIST [--force]\n"
     "      A face list naming the face files given, each line ended by CR LF as the show\n"
     "      needs (a line feed alone, as text editors on Linux end lines, is no line end).\n"
+    "      Each must be a face file the show can load from the list's folder.\n"
     "      Example: facetool list smile.fac grin.fac -o faces.dat\n"
     "  icon FACE --palette PAL -o OUT.png --size N [--force]\n"
     "      A face as a square N x N PNG icon (16 to 512), scaled by the largest whole\n"
@@ -65,8 +70,11 @@ const char kUsage[] =
     "  --from FMT, --to FMT    the formats of palette's input and output\n"
     "  --scale N               pixel size in the PNG written\n"
     "  --size N                the side of an icon\n"
+    "  --opaque-zero           import: opaque pixels of colour 0, and indices outside the\n"
+    "                          PNG's palette, take the nearest other colour, not colour 0\n"
     "  -f, --force             replace an output file that exists\n"
     "  -h, --help              this text;  --version  the version\n"
+    "An option's value may also follow \"=\": --palette=x.col.\n"
     "\n"
     "Exit codes: 0 done; 1 an input could not be used or an output not written; 64 a wrong\n"
     "command line; check: the show's run-time error number (2 file not found, 3 path not\n"
@@ -83,6 +91,41 @@ constexpr CommandName kCommands[] = {
     {"check", kCheck},     {"list", kList},     {"icon", kIcon},
 };
 
+enum OptionId {
+    kOptionOutput,
+    kOptionPaletteFile,
+    kOptionPaletteFormat,
+    kOptionFrom,
+    kOptionTo,
+    kOptionScale,
+    kOptionSize,
+    kOptionForce,
+    kOptionOpaqueZero,
+    kOptionHelp,
+    kOptionVersion
+};
+
+struct OptionName {
+    const char* name;      // --name, also written --name=VALUE when it takes a value
+    const char* shortName; // -x, or null
+    bool takesValue;
+    OptionId id;
+};
+constexpr OptionName kOptions[] = {
+    {"--output", "-o", true, kOptionOutput},
+    {"--palette", nullptr, true, kOptionPaletteFile},
+    {"--palette-format", nullptr, true, kOptionPaletteFormat},
+    {"--from", nullptr, true, kOptionFrom},
+    {"--to", nullptr, true, kOptionTo},
+    {"--scale", nullptr, true, kOptionScale},
+    {"--size", nullptr, true, kOptionSize},
+    {"--force", "-f", false, kOptionForce},
+    {"--opaque-zero", nullptr, false, kOptionOpaqueZero},
+    {"--help", "-h", false, kOptionHelp},
+    {"--version", nullptr, false, kOptionVersion},
+};
+constexpr int kOptionCount = int(std::size(kOptions));
+
 ToolOptions options;
 Command command = kNoCommand;
 
@@ -92,9 +135,114 @@ int UsageError(const char* message, const char* detail) {
     return kExitUsage;
 }
 
-bool FormatArgument(const char* text, PaletteFormat* format) {
-    *format = PaletteFormatNamed(text);
-    return *format != kPaletteUnknown;
+// "unknown option --pallete (did you mean --palette?)", for a name that is none of candidates.
+int UnknownName(const char* what, const char* name, const char* const* candidates, int count) {
+    const char* nearest = NearestName(name, candidates, count);
+    std::string message = std::string(what) + name;
+    if (nearest) message += std::string(" (did you mean ") + nearest + "?)";
+    return UsageError(message.c_str(), nullptr);
+}
+
+int UnknownOption(const char* name) {
+    const char* names[2 * kOptionCount];
+    int count = 0;
+    for (const OptionName& option : kOptions) {
+        names[count++] = option.name;
+        if (option.shortName) names[count++] = option.shortName;
+    }
+    return UnknownName("unknown option ", name, names, count);
+}
+
+int UnknownCommand(const char* name) {
+    const char* names[std::size(kCommands)];
+    int count = 0;
+    for (const CommandName& entry : kCommands) names[count++] = entry.name;
+    return UnknownName("unknown command ", name, names, count);
+}
+
+// The option that argument names (--name, --name=VALUE or -x); *inlineValue is what follows the
+// "=", null without one. Null when it names none.
+const OptionName* FindOption(const char* argument, const char** inlineValue) {
+    *inlineValue = nullptr;
+    const char* equals =
+        std::strncmp(argument, "--", 2) == 0 ? std::strchr(argument, '=') : nullptr;
+    size_t length = equals ? size_t(equals - argument) : std::strlen(argument);
+    for (const OptionName& option : kOptions) {
+        bool named =
+            std::strlen(option.name) == length && std::strncmp(argument, option.name, length) == 0;
+        if (!named && !equals && option.shortName && std::strcmp(argument, option.shortName) == 0)
+            named = true;
+        if (named) {
+            if (equals) *inlineValue = equals + 1;
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Sets the option's value; 0, or the usage error's exit code.
+int TakeValue(const OptionName* option, const char* value) {
+    switch (option->id) {
+    case kOptionOutput:
+        options.output = value;
+        return 0;
+    case kOptionPaletteFile:
+        options.palette = value;
+        return 0;
+    case kOptionPaletteFormat:
+    case kOptionFrom:
+    case kOptionTo: {
+        PaletteFormat* format = option->id == kOptionPaletteFormat ? &options.paletteFormat
+                                : option->id == kOptionFrom        ? &options.from
+                                                                   : &options.to;
+        *format = PaletteFormatNamed(value);
+        if (*format != kPaletteUnknown) return 0;
+        const char* names[] = {"col", "gpl", "pal", "act", "png"};
+        return UnknownName("unknown palette format (col, gpl, pal, act or png): ", value, names,
+                           int(std::size(names)));
+    }
+    case kOptionScale:
+    case kOptionSize: {
+        bool scale = option->id == kOptionScale;
+        long lowest = scale ? 1 : kMinIconSize;
+        long highest = scale ? kMaxScale : kMaxIconSize;
+        char* end = nullptr;
+        long number = std::strtol(value, &end, 10);
+        if (end == value || *end != 0 || number < lowest || number > highest) {
+            std::string message = std::string(option->name) + " takes a number from " +
+                                  std::to_string(lowest) + " to " + std::to_string(highest) +
+                                  ", not ";
+            return UsageError(message.c_str(), value);
+        }
+        (scale ? options.scale : options.size) = int(number);
+        return 0;
+    }
+    case kOptionForce:
+    case kOptionOpaqueZero:
+    case kOptionHelp:
+    case kOptionVersion:
+        break;
+    }
+    return 0;
+}
+
+// A word that is no option: the command, then its input (list: every name).
+int TakeWord(const char* argument) {
+    if (command == kNoCommand) {
+        for (const CommandName& entry : kCommands)
+            if (std::strcmp(argument, entry.name) == 0) command = entry.command;
+        return command == kNoCommand ? UnknownCommand(argument) : 0;
+    }
+    if (command == kList) {
+        if (options.nameCount == kMaxListNames)
+            return UsageError("too many names for one list; the most is 1000", nullptr);
+        options.names[options.nameCount++] = argument;
+        if (!options.input) options.input = argument;
+        return 0;
+    }
+    if (options.input) return UsageError("one input file only; also given: ", argument);
+    options.input = argument;
+    return 0;
 }
 
 // Reads argv into command and options; 0 when they hold a command to run, -1 after --help or
@@ -102,69 +250,35 @@ bool FormatArgument(const char* text, PaletteFormat* format) {
 int ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        bool takesValue = true;
-        if (std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return -1;
+        if (argument[0] != '-' || argument[1] == 0) {
+            if (int error = TakeWord(argument)) return error;
+            continue;
         }
-        if (std::strcmp(argument, "--version") == 0) {
-            std::printf("facetool %s\n", kVersion);
-            return -1;
+        const char* inlineValue = nullptr;
+        const OptionName* option = FindOption(argument, &inlineValue);
+        if (!option) {
+            const char* equals = std::strchr(argument, '=');
+            std::string name(argument, equals ? size_t(equals - argument) : std::strlen(argument));
+            return UnknownOption(name.c_str());
         }
-        if (std::strcmp(argument, "-f") == 0 || std::strcmp(argument, "--force") == 0) {
-            options.force = true;
-            takesValue = false;
-        } else if (std::strcmp(argument, "-o") == 0 || std::strcmp(argument, "--output") == 0) {
-            if (value) options.output = value;
-        } else if (std::strcmp(argument, "--palette") == 0) {
-            if (value) options.palette = value;
-        } else if (std::strcmp(argument, "--palette-format") == 0 ||
-                   std::strcmp(argument, "--from") == 0 || std::strcmp(argument, "--to") == 0) {
-            PaletteFormat* format = argument[2] == 'p'   ? &options.paletteFormat
-                                    : argument[2] == 'f' ? &options.from
-                                                         : &options.to;
-            if (value && !FormatArgument(value, format))
-                return UsageError("unknown palette format (col, gpl, pal, act or png): ", value);
-        } else if (std::strcmp(argument, "--scale") == 0) {
-            if (value) {
-                char* end = nullptr;
-                long scale = std::strtol(value, &end, 10);
-                if (*end != 0 || scale < 1 || scale > kMaxScale)
-                    return UsageError("--scale takes a number from 1 to 16, not ", value);
-                options.scale = int(scale);
+        if (!option->takesValue) {
+            if (inlineValue) return UsageError(option->name, " takes no value");
+            if (option->id == kOptionHelp) {
+                std::fputs(kUsage, stdout);
+                return -1;
             }
-        } else if (std::strcmp(argument, "--size") == 0) {
-            if (value) {
-                char* end = nullptr;
-                long size = std::strtol(value, &end, 10);
-                if (*end != 0 || size < kMinIconSize || size > kMaxIconSize)
-                    return UsageError("--size takes a number from 16 to 512, not ", value);
-                options.size = int(size);
+            if (option->id == kOptionVersion) {
+                std::printf("facetool %s\n", kVersion);
+                return -1;
             }
-        } else if (argument[0] == '-' && argument[1] != 0) {
-            return UsageError("unknown option ", argument);
-        } else {
-            takesValue = false;
-            if (command == kNoCommand) {
-                for (const CommandName& entry : kCommands)
-                    if (std::strcmp(argument, entry.name) == 0) command = entry.command;
-                if (command == kNoCommand) return UsageError("unknown command ", argument);
-            } else if (command == kList) {
-                if (options.nameCount == kMaxListNames)
-                    return UsageError("too many names for one list; the most is 1000", nullptr);
-                options.names[options.nameCount++] = argument;
-                if (!options.input) options.input = argument;
-            } else if (!options.input) {
-                options.input = argument;
-            } else {
-                return UsageError("one input file only; also given: ", argument);
-            }
+            (option->id == kOptionForce ? options.force : options.opaqueZero) = true;
+            continue;
         }
-        if (takesValue) {
-            if (!value) return UsageError(argument, " needs a value");
-            ++i;
-        }
+        const char* value = inlineValue;
+        if (!value && i + 1 < argc) value = argv[++i];
+        if (!value || (inlineValue && !*inlineValue))
+            return UsageError(inlineValue ? option->name : argument, " needs a value");
+        if (int error = TakeValue(option, value)) return error;
     }
     if (command == kNoCommand) return UsageError("no command given", nullptr);
     if (!options.input)
@@ -222,5 +336,7 @@ int main(int argc, char** argv) {
     int parsed = ParseArguments(argc, argv);
     if (parsed < 0) return CheckStandardOutput(kExitOk);
     if (parsed > 0) return parsed;
-    return CheckStandardOutput(Run());
+    int code = Run();
+    ReportFlush();
+    return CheckStandardOutput(code);
 }

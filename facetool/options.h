@@ -18,6 +18,7 @@ struct ToolOptions {
     PaletteFormat to;                 // --to (else the output's extension)
     int scale;                        // --scale, 0 when not given
     bool force;                       // --force: an existing output may be replaced
+    bool opaqueZero;                  // import --opaque-zero: opaque pixels never colour 0
     int size;                         // --size of an icon, 0 when not given
     const char* names[kMaxListNames]; // list: the face file names, in order
     int nameCount;

@@ -24,7 +24,8 @@ PaletteFormat FormatFor(const char* fileName, PaletteFormat given, const char* o
 
 bool ReadPaletteOption(const ToolOptions* options, ToolPalette* into) {
     PaletteFormat format = FormatFor(options->palette, options->paletteFormat, "--palette-format");
-    return format != kPaletteUnknown && ReadPalette(options->palette, format, into);
+    return format != kPaletteUnknown &&
+           ReadPalette(options->palette, format, "--palette-format", into);
 }
 
 int RunPaletteCommand(const ToolOptions* options) {
@@ -32,7 +33,18 @@ int RunPaletteCommand(const ToolOptions* options) {
     if (from == kPaletteUnknown) return kExitUsage;
     PaletteFormat to = FormatFor(options->output, options->to, "--to");
     if (to == kPaletteUnknown) return kExitUsage;
-    if (!ReadPalette(options->input, from, &palette)) return kExitFailed;
-    if (!WritePalette(options->output, to, &palette, options->force)) return kExitFailed;
-    return kExitOk;
+    // The output first: a refusal to replace it comes before anything the input would say.
+    OutputFile out;
+    if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
+    if (!ReadPalette(options->input, from, "--from", &palette)) {
+        OutputAbandon(&out);
+        return kExitFailed;
+    }
+    if (!WritePaletteTo(&out, to, &palette)) {
+        OutputAbandon(&out);
+        if (to != kPalettePng)
+            ReportError(options->output, "could not be written whole (disk full?)");
+        return kExitFailed;
+    }
+    return OutputFinish(&out) ? kExitOk : kExitFailed;
 }

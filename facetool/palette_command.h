@@ -11,5 +11,6 @@
 int RunPaletteCommand(const ToolOptions* options);
 
 // Reads the --palette file in its named or extension's format; false (with a message) when it is
-// missing, of no known format or unreadable.
+// missing, of no known format or unreadable. The commands that take --palette call it after they
+// have begun their output, so that a refusal to replace the output comes first.
 bool ReadPaletteOption(const ToolOptions* options, ToolPalette* palette);

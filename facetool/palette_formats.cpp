@@ -1,35 +1,106 @@
-// Palette formats: reading and writing .col, .gpl, JASC .pal, .act and an indexed PNG's palette.
+// Palette formats: which reader a file goes to, the colours the readers collect, and the
+// writers of every format.
 #include "facetool/palette_formats.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 #include "facetool/output_file.h"
+#include "facetool/palette_binary.h"
+#include "facetool/palette_text.h"
 #include "facetool/png_files.h"
 #include "facetool/report.h"
 
 namespace {
 
 constexpr int kPaletteBytes = 768;
-constexpr int kActTrailerBytes = 4;
-constexpr long kMaxTextPaletteBytes = 1 << 20;
+constexpr long kMaxPaletteFileBytes = 1 << 20;
+constexpr int kSniffBytes = 16;
+constexpr int kQuoteBytes = 40;
 constexpr int kSwatchSide = 8; // a PNG palette is written as 16 x 16 swatches of 8 x 8 pixels
 
 struct FormatName {
     const char* name;
     PaletteFormat format;
+    const char* description; // what a file of the format is, for "not ..." in messages
 };
 constexpr FormatName kFormatNames[] = {
-    {"col", kPaletteCol}, {"gpl", kPaletteGpl}, {"pal", kPalettePal},
-    {"act", kPaletteAct}, {"png", kPalettePng},
+    {"col", kPaletteCol, "a palette file of levels 0 to 63 (.col)"},
+    {"gpl", kPaletteGpl, "a GIMP palette (.gpl)"},
+    {"pal", kPalettePal, "a JASC, RIFF or raw palette (.pal)"},
+    {"act", kPaletteAct, "a colour table (.act)"},
+    {"png", kPalettePng, "a PNG"},
 };
 
-uint8_t fileBytes[kMaxTextPaletteBytes + 1];
+// What a file's first bytes plainly say it is.
+enum Signature { kNoSignature, kGimpText, kJascText, kRiffPalette, kPngFile, kUtf16Text };
+
+uint8_t fileBytes[kMaxPaletteFileBytes + 1];
 PngPicture pngPicture;
 uint8_t swatches[16 * kSwatchSide * 16 * kSwatchSide];
+
+bool StartsWith(const uint8_t* bytes, long length, const char* text) {
+    long size = long(std::strlen(text));
+    return length >= size && std::memcmp(bytes, text, size_t(size)) == 0;
+}
+
+Signature SignatureOf(const uint8_t* bytes, long length) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (length >= 8 && std::memcmp(bytes, kPng, 8) == 0) return kPngFile;
+    if (length >= 12 && StartsWith(bytes, length, "RIFF") && std::memcmp(bytes + 8, "PAL ", 4) == 0)
+        return kRiffPalette;
+    if (length >= 2 &&
+        ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
+        return kUtf16Text;
+    long start = StartsWith(bytes, length, "\xEF\xBB\xBF") ? 3 : 0; // a UTF-8 byte order mark
+    if (StartsWith(bytes + start, length - start, "GIMP Palette")) return kGimpText;
+    if (StartsWith(bytes + start, length - start, "JASC-PAL")) return kJascText;
+    return kNoSignature;
+}
+
+// Refuses a file whose first bytes say it is of another format than the one asked for; true
+// when it was refused.
+bool RefusedAsOtherFormat(const char* fileName, PaletteFormat format, const char* formatOption,
+                          Signature signature) {
+    const char* what = nullptr;
+    const char* name = nullptr;
+    switch (signature) {
+    case kGimpText:
+        what = "a GIMP palette (its first line is \"GIMP Palette\")";
+        name = format == kPaletteGpl ? nullptr : "gpl";
+        break;
+    case kJascText:
+        what = "a JASC palette (its first line is \"JASC-PAL\")";
+        name = format == kPalettePal ? nullptr : "pal";
+        break;
+    case kRiffPalette:
+        what = "a RIFF palette (it begins \"RIFF\" and is of form \"PAL \")";
+        name = format == kPalettePal ? nullptr : "pal";
+        break;
+    case kPngFile:
+        what = "a PNG";
+        name = format == kPalettePng ? nullptr : "png";
+        break;
+    case kUtf16Text:
+        if (format == kPaletteGpl || format == kPalettePal) {
+            ReportError(fileName, "is UTF-16 text (it begins with a UTF-16 byte order mark); "
+                                  "a text palette is read as UTF-8 or ASCII: save it as UTF-8");
+            return true;
+        }
+        return false;
+    case kNoSignature:
+        return false;
+    }
+    if (!name) return false;
+    const char* expected = "a palette";
+    for (const FormatName& entry : kFormatNames)
+        if (entry.format == format) expected = entry.description;
+    ReportError(fileName, "is %s, not %s: name it .%s or give %s %s", what, expected, name,
+                formatOption, name);
+    return true;
+}
 
 // Reads the whole file into fileBytes (0-terminated); -1 (with a message) when it cannot.
 long ReadWholeFile(const char* fileName) {
@@ -42,201 +113,53 @@ long ReadWholeFile(const char* fileName) {
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        ReportError(fileName, "cannot be read");
+        ReportError(fileName, "cannot be read (is it a folder?)");
         return -1;
     }
-    if (long(length) > kMaxTextPaletteBytes) {
-        ReportError(fileName, "is too large for a palette (over %ld bytes)", kMaxTextPaletteBytes);
+    if (long(length) > kMaxPaletteFileBytes) {
+        ReportError(fileName, "is too large for a palette (over %ld bytes)", kMaxPaletteFileBytes);
         return -1;
     }
     fileBytes[length] = 0;
     return long(length);
 }
 
-void ClearPalette(ToolPalette* palette) {
-    std::memset(palette->level, 0, sizeof(palette->level));
-    palette->count = 0;
-}
-
-void AddColour(ToolPalette* palette, int red, int green, int blue) {
-    if (palette->count < 256) {
-        palette->level[palette->count][0] = LevelFromByte(uint8_t(red));
-        palette->level[palette->count][1] = LevelFromByte(uint8_t(green));
-        palette->level[palette->count][2] = LevelFromByte(uint8_t(blue));
-    }
-    ++palette->count;
-}
-
-// Warns about a count other than 256 and brings it into 1..256; false when no colour at all.
-bool SettleCount(const char* fileName, ToolPalette* palette) {
-    if (palette->count == 0) {
-        ReportError(fileName, "holds no colours");
-        return false;
-    }
-    if (palette->count > 256) {
-        ReportWarning(fileName, "holds %d colours; only the first 256 are used", palette->count);
-        palette->count = 256;
-    } else if (palette->count < 256) {
-        ReportWarning(fileName, "holds %d colours; colours %d to 255 are black", palette->count,
-                      palette->count);
-    }
-    return true;
-}
-
-bool ReadCol(const char* fileName, ToolPalette* palette) {
-    long length = ReadWholeFile(fileName);
-    if (length < 0) return false;
-    if (length < kPaletteBytes) {
-        ReportError(fileName,
-                    "is %ld bytes long; a palette file holds 768 (the show and the editor stop "
-                    "with error 100)",
-                    length);
-        return false;
-    }
-    if (length > kPaletteBytes)
-        ReportWarning(fileName, "is %ld bytes long; only its first 768 are read", length);
-    int above = 0;
-    int first = -1;
-    for (int i = 0; i < kPaletteBytes; ++i) {
-        if (fileBytes[i] > 63) {
-            if (first < 0) first = i;
-            ++above;
-        }
-    }
-    if (above > 0) {
-        static const char* const kComponents[] = {"red", "green", "blue"};
-        // The VGA's DAC keeps the low 6 bits of what it is given, so that is what the programs
-        // show; the conversion keeps the colours as they are seen.
-        ReportWarning(fileName,
-                      "%d values above 63 (the first: %s of colour %d is %d); the VGA shows only "
-                      "their low 6 bits, and so does this conversion",
-                      above, kComponents[first % 3], first / 3, fileBytes[first]);
-    }
-    for (int i = 0; i < kPaletteBytes; ++i) palette->level[i / 3][i % 3] = fileBytes[i] & 63;
-    palette->count = 256;
-    return true;
-}
-
-bool ReadAct(const char* fileName, ToolPalette* palette) {
-    long length = ReadWholeFile(fileName);
-    if (length < 0) return false;
-    if (length != kPaletteBytes && length != kPaletteBytes + kActTrailerBytes) {
-        ReportError(fileName, "is %ld bytes long; a colour table (.act) holds 768 or 772", length);
-        return false;
-    }
-    ClearPalette(palette);
-    int count = 256;
-    if (length == kPaletteBytes + kActTrailerBytes) {
-        int given = fileBytes[kPaletteBytes] * 256 + fileBytes[kPaletteBytes + 1];
-        if (given >= 1 && given <= 256) count = given;
-    }
-    for (int i = 0; i < count; ++i)
-        AddColour(palette, fileBytes[3 * i], fileBytes[3 * i + 1], fileBytes[3 * i + 2]);
-    return SettleCount(fileName, palette);
-}
-
-// The next line of fileBytes from *position, without its line end (LF or CR LF), in place.
-char* NextLine(long length, long* position, int* lineNumber) {
-    if (*position >= length) return nullptr;
-    char* line = reinterpret_cast<char*>(fileBytes + *position);
-    long end = *position;
-    while (end < length && fileBytes[end] != '\n') ++end;
-    fileBytes[end] = 0;
-    if (end > *position && fileBytes[end - 1] == '\r') fileBytes[end - 1] = 0;
-    *position = end + 1;
-    ++*lineNumber;
-    return line;
-}
-
-const char* SkipBlanks(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
-    return text;
-}
-
-// Three numbers 0..255 at the start of text; false when they are not there.
-bool ParseColour(const char* text, int rgb[3]) {
-    for (int i = 0; i < 3; ++i) {
-        text = SkipBlanks(text);
-        if (*text < '0' || *text > '9') return false;
-        char* end = nullptr;
-        long value = std::strtol(text, &end, 10);
-        if (value > 255 || (*end != 0 && *end != ' ' && *end != '\t')) return false;
-        rgb[i] = int(value);
-        text = end;
-    }
-    return true;
-}
-
-bool ReadGpl(const char* fileName, ToolPalette* palette) {
-    long length = ReadWholeFile(fileName);
-    if (length < 0) return false;
-    long position = 0;
-    int lineNumber = 0;
-    char* line = NextLine(length, &position, &lineNumber);
-    if (!line || std::strcmp(line, "GIMP Palette") != 0) {
-        ReportError(fileName, "is not a GIMP palette (its first line is not \"GIMP Palette\")");
-        return false;
-    }
-    ClearPalette(palette);
-    while ((line = NextLine(length, &position, &lineNumber)) != nullptr) {
-        const char* text = SkipBlanks(line);
-        if (*text == 0 || *text == '#' || std::strncmp(text, "Name:", 5) == 0 ||
-            std::strncmp(text, "Columns:", 8) == 0)
-            continue;
-        int rgb[3];
-        if (!ParseColour(text, rgb)) {
-            ReportError(fileName, "line %d: expected red, green and blue from 0 to 255",
-                        lineNumber);
+// The palette of an indexed PNG; its first bytes are looked at first, for a palette of another
+// format named .png.
+bool ReadPngPalette(const char* fileName, const char* formatOption, ToolPalette* palette) {
+    FILE* file = std::fopen(fileName, "rb");
+    if (file) {
+        uint8_t first[kSniffBytes];
+        long got = long(std::fread(first, 1, sizeof(first), file));
+        std::fclose(file);
+        if (RefusedAsOtherFormat(fileName, kPalettePng, formatOption, SignatureOf(first, got)))
             return false;
-        }
-        AddColour(palette, rgb[0], rgb[1], rgb[2]);
     }
-    return SettleCount(fileName, palette);
-}
-
-bool ReadJasc(const char* fileName, ToolPalette* palette) {
-    long length = ReadWholeFile(fileName);
-    if (length < 0) return false;
-    long position = 0;
-    int lineNumber = 0;
-    char* line = NextLine(length, &position, &lineNumber);
-    if (!line || std::strcmp(line, "JASC-PAL") != 0) {
-        ReportError(fileName, "is not a JASC palette (its first line is not \"JASC-PAL\")");
-        return false;
-    }
-    line = NextLine(length, &position, &lineNumber); // the version, "0100"
-    line = line ? NextLine(length, &position, &lineNumber) : nullptr;
-    char* end = nullptr;
-    long count = line ? std::strtol(line, &end, 10) : 0;
-    if (!line || end == line || count < 1) {
-        ReportError(fileName, "line 3: expected the number of colours");
-        return false;
-    }
-    ClearPalette(palette);
-    for (long i = 0; i < count; ++i) {
-        line = NextLine(length, &position, &lineNumber);
-        int rgb[3];
-        if (!line || !ParseColour(line, rgb)) {
-            ReportError(fileName, "line %d: expected red, green and blue from 0 to 255",
-                        lineNumber + (line ? 0 : 1));
-            return false;
-        }
-        AddColour(palette, rgb[0], rgb[1], rgb[2]);
-    }
-    return SettleCount(fileName, palette);
-}
-
-bool ReadPngPalette(const char* fileName, ToolPalette* palette) {
     if (!ReadPng(fileName, 0, &pngPicture)) return false;
     if (!pngPicture.indexed || pngPicture.colourCount == 0) {
         ReportError(fileName, "is not an indexed PNG: it has no palette to take");
         return false;
     }
-    ClearPalette(palette);
+    PaletteBegin(palette, true);
     for (int i = 0; i < pngPicture.colourCount; ++i)
-        AddColour(palette, pngPicture.colours[i][0], pngPicture.colours[i][1],
-                  pngPicture.colours[i][2]);
-    return SettleCount(fileName, palette);
+        PaletteAdd(palette, pngPicture.colours[i][0], pngPicture.colours[i][1],
+                   pngPicture.colours[i][2]);
+    return PaletteSettle(fileName, palette);
+}
+
+// A .pal file: JASC's text, a RIFF palette, or 768 raw bytes.
+bool ReadPal(const PaletteSource* source, Signature signature, ToolPalette* palette) {
+    if (signature == kJascText) return ReadJascPalette(source, palette);
+    if (StartsWith(source->bytes, source->length, "RIFF")) return ReadRiffPalette(source, palette);
+    if (source->length == kPaletteBytes) return ReadRawPalette(source, palette);
+    char begins[kQuoteBytes * 6 + 4];
+    QuoteBytes(source->bytes, source->length, begins, sizeof(begins));
+    ReportError(source->fileName,
+                "is not a palette that facetool reads as .pal: expected \"JASC-PAL\" on line 1 "
+                "(a JASC palette), \"RIFF\" and the form \"PAL \" (a RIFF palette) or 768 bytes "
+                "(a raw palette); it is %ld byte%s long and begins \"%s\"",
+                source->length, Plural(source->length), begins);
+    return false;
 }
 
 // The file name without its folder and extension, for a GIMP palette's Name line.
@@ -246,41 +169,6 @@ void BaseName(const char* fileName, char* name, size_t size) {
     std::snprintf(name, size, "%.*s", int(size - 1), start);
     char* dot = std::strrchr(name, '.');
     if (dot && dot != name) *dot = 0;
-}
-
-bool WriteBody(OutputFile* out, PaletteFormat format, const ToolPalette* palette) {
-    uint8_t colours[256][3];
-    PaletteBytes(palette, colours);
-    switch (format) {
-    case kPaletteCol:
-        return OutputWrite(out, palette->level, kPaletteBytes);
-    case kPaletteAct:
-        return OutputWrite(out, colours, kPaletteBytes);
-    case kPaletteGpl: {
-        char name[256];
-        BaseName(out->name, name, sizeof(name));
-        OutputPrint(out, "GIMP Palette\nName: %s\nColumns: 16\n#\n", name);
-        for (int i = 0; i < 256; ++i)
-            OutputPrint(out, "%3d %3d %3d\tIndex %d\n", colours[i][0], colours[i][1], colours[i][2],
-                        i);
-        return !out->failed;
-    }
-    case kPalettePal:
-        OutputPrint(out, "JASC-PAL\r\n0100\r\n256\r\n");
-        for (int i = 0; i < 256; ++i)
-            OutputPrint(out, "%d %d %d\r\n", colours[i][0], colours[i][1], colours[i][2]);
-        return !out->failed;
-    case kPalettePng:
-        for (int y = 0; y < 16 * kSwatchSide; ++y)
-            for (int x = 0; x < 16 * kSwatchSide; ++x)
-                swatches[y * 16 * kSwatchSide + x] =
-                    uint8_t((y / kSwatchSide) * 16 + x / kSwatchSide);
-        return WriteIndexedPng(out, 16 * kSwatchSide, 16 * kSwatchSide, 1, swatches, colours,
-                               false);
-    case kPaletteUnknown:
-        break;
-    }
-    return false;
 }
 
 } // namespace
@@ -317,33 +205,123 @@ void PaletteBytes(const ToolPalette* palette, uint8_t colours[256][3]) {
         for (int c = 0; c < 3; ++c) colours[i][c] = ByteFromLevel(palette->level[i][c]);
 }
 
-bool ReadPalette(const char* fileName, PaletteFormat format, ToolPalette* palette) {
+void PaletteBegin(ToolPalette* palette, bool eightBit) {
+    std::memset(palette->level, 0, sizeof(palette->level));
+    std::memset(palette->own, 0, sizeof(palette->own));
+    palette->eightBit = eightBit;
+    palette->count = 0;
+}
+
+void PaletteAdd(ToolPalette* palette, int red, int green, int blue) {
+    if (palette->count < 256) {
+        const int rgb[3] = {red, green, blue};
+        for (int c = 0; c < 3; ++c) {
+            uint8_t value = uint8_t(rgb[c]);
+            palette->level[palette->count][c] = palette->eightBit ? LevelFromByte(value) : value;
+            palette->own[palette->count][c] = palette->eightBit ? value : ByteFromLevel(value);
+        }
+    }
+    ++palette->count;
+}
+
+bool PaletteSettle(const char* fileName, ToolPalette* palette) {
+    int count = palette->count;
+    if (count == 0) {
+        ReportError(fileName, "holds no colours");
+        return false;
+    }
+    if (count > 256) {
+        ReportWarning(fileName,
+                      "holds %d colours; only the first 256 are used, as the show's "
+                      "palette has 256",
+                      count);
+        palette->count = 256;
+    } else if (count == 255) {
+        ReportNote(fileName, "holds 255 colours; colour 255 is black, as in the show");
+    } else if (count < 256) {
+        ReportNote(fileName, "holds %d colour%s; colours %d to 255 are black, as in the show",
+                   count, Plural(count), count);
+    }
+    return true;
+}
+
+void QuoteBytes(const uint8_t* bytes, long length, char* out, int size) {
+    int used = 0;
+    out[0] = 0;
+    long shown = length < kQuoteBytes ? length : kQuoteBytes;
+    for (long i = 0; i < shown; ++i) {
+        int room = size - used;
+        int wrote = bytes[i] >= 32 && bytes[i] <= 126
+                        ? std::snprintf(out + used, size_t(room), "%c", bytes[i])
+                        : std::snprintf(out + used, size_t(room), "<0x%02X>", bytes[i]);
+        if (wrote >= room) {
+            out[used] = 0;
+            return;
+        }
+        used += wrote;
+    }
+    if (length > shown && used + 4 <= size) std::snprintf(out + used, size_t(size - used), "...");
+}
+
+bool ReadPalette(const char* fileName, PaletteFormat format, const char* formatOption,
+                 ToolPalette* palette) {
+    if (format == kPalettePng) return ReadPngPalette(fileName, formatOption, palette);
+    if (format == kPaletteUnknown) {
+        ReportError(fileName, "unknown palette format");
+        return false;
+    }
+    long length = ReadWholeFile(fileName);
+    if (length < 0) return false;
+    PaletteSource source = {fileName, formatOption, fileBytes, length};
+    Signature signature = SignatureOf(fileBytes, length);
+    if (RefusedAsOtherFormat(fileName, format, formatOption, signature)) return false;
     switch (format) {
     case kPaletteCol:
-        return ReadCol(fileName, palette);
+        return ReadLevelsPalette(&source, palette);
     case kPaletteGpl:
-        return ReadGpl(fileName, palette);
+        return ReadGimpPalette(&source, palette);
     case kPalettePal:
-        return ReadJasc(fileName, palette);
+        return ReadPal(&source, signature, palette);
     case kPaletteAct:
-        return ReadAct(fileName, palette);
+        return ReadColourTable(&source, palette);
     case kPalettePng:
-        return ReadPngPalette(fileName, palette);
     case kPaletteUnknown:
         break;
     }
-    ReportError(fileName, "unknown palette format");
     return false;
 }
 
-bool WritePalette(const char* fileName, PaletteFormat format, const ToolPalette* palette,
-                  bool force) {
-    OutputFile out;
-    if (!OutputBegin(&out, fileName, force)) return false;
-    if (!WriteBody(&out, format, palette)) {
-        OutputAbandon(&out);
-        if (format != kPalettePng) ReportError(fileName, "could not be written whole (disk full?)");
-        return false;
+bool WritePaletteTo(OutputFile* out, PaletteFormat format, const ToolPalette* palette) {
+    uint8_t colours[256][3];
+    PaletteBytes(palette, colours);
+    switch (format) {
+    case kPaletteCol:
+        return OutputWrite(out, palette->level, kPaletteBytes);
+    case kPaletteAct:
+        return OutputWrite(out, colours, kPaletteBytes);
+    case kPaletteGpl: {
+        char name[256];
+        BaseName(out->name, name, sizeof(name));
+        OutputPrint(out, "GIMP Palette\nName: %s\nColumns: 16\n#\n", name);
+        for (int i = 0; i < 256; ++i)
+            OutputPrint(out, "%3d %3d %3d\tIndex %d\n", colours[i][0], colours[i][1], colours[i][2],
+                        i);
+        return !out->failed;
     }
-    return OutputFinish(&out);
+    case kPalettePal:
+        OutputPrint(out, "JASC-PAL\r\n0100\r\n256\r\n");
+        for (int i = 0; i < 256; ++i)
+            OutputPrint(out, "%d %d %d\r\n", colours[i][0], colours[i][1], colours[i][2]);
+        return !out->failed;
+    case kPalettePng:
+        for (int y = 0; y < 16 * kSwatchSide; ++y)
+            for (int x = 0; x < 16 * kSwatchSide; ++x)
+                swatches[y * 16 * kSwatchSide + x] =
+                    uint8_t((y / kSwatchSide) * 16 + x / kSwatchSide);
+        return WriteIndexedPng(out, 16 * kSwatchSide, 16 * kSwatchSide, 1, swatches, colours,
+                               false);
+    case kPaletteUnknown:
+        break;
+    }
+    return false;
 }

@@ -17,17 +17,90 @@ namespace {
 constexpr int kMaxScaledWidth = kMaxFaceSide * kMaxScale;
 
 const char* currentFile = "";
-char errorText[256];
+char errorText[512];
 png_bytep rowPointers[kMaxFaceSide * kMaxScale];
 uint8_t scaledRow[kMaxScaledWidth];
 
+// libpng's texts are short and technical; each is followed by its cause in plain words. The
+// first entry whose text is part of libpng's gives the cause; a null cause leaves the message
+// out (import tells of it in its own words).
+struct PlainCause {
+    const char* text;
+    const char* cause;
+};
+constexpr PlainCause kCauses[] = {
+    {"Read palette index exceeding num_palette", nullptr},
+    {"Read Error", "the file ends before the picture does: it is cut short"},
+    {"Not enough image data", "the picture's data ends before its last row: the file is cut "
+                              "short or damaged"},
+    {"Not enough compressed data", "the picture's data ends before its last row: the file is "
+                                   "cut short or damaged"},
+    {"Truncated compressed data", "the picture's data ends before its last row: the file is cut "
+                                  "short or damaged"},
+    {"CRC error", "a chunk's checksum does not match its bytes: the file was damaged, perhaps "
+                  "copied as text"},
+    {"IEND: out of place", "the end chunk, IEND, comes before any picture data"},
+    {"out of place", "a chunk stands where a PNG may not have it"},
+    {"Missing IHDR", "the header (IHDR) is missing or not the first chunk"},
+    {"missing IHDR", "the header (IHDR) is missing or not the first chunk"},
+    {"IHDR", "the header (IHDR) gives a size or a kind of picture that PNG does not have"},
+    {"Missing PLTE", "an indexed picture without its palette (PLTE)"},
+    {"Invalid palette", "its palette (PLTE) is not a whole number of colours, or more than 256"},
+    {"ADLER32", "the picture's compressed data is damaged"},
+    {"Decompression error", "the picture's compressed data is damaged"},
+    {"incorrect header check", "the picture's compressed data is damaged"},
+    {"incorrect data check", "the picture's compressed data is damaged"},
+    {"invalid distance", "the picture's compressed data is damaged"},
+    {"invalid block type", "the picture's compressed data is damaged"},
+    {"invalid code", "the picture's compressed data is damaged"},
+    {"invalid literal", "the picture's compressed data is damaged"},
+    {"invalid stored block", "the picture's compressed data is damaged"},
+    {"invalid bit length", "the picture's compressed data is damaged"},
+    {"too many length or distance", "the picture's compressed data is damaged"},
+    {"damaged LZ stream", "the picture's compressed data is damaged"},
+    {"Extra compressed data", "there is more picture data than its size needs"},
+    {"Too much image data", "there is more picture data than its size needs"},
+    {"Too many IDATs", "there is more picture data than its size needs"},
+    {"bad adaptive filter value", "a row of the picture names a filter that PNG does not have: "
+                                  "the data is damaged"},
+    {"PNG unsigned integer out of range", "a chunk's length is out of range: the file is "
+                                          "damaged"},
+    {"invalid chunk type", "a chunk's name is not four letters: the file is damaged, or not "
+                           "all of it is a PNG"},
+    {"unhandled critical chunk", "it has a chunk that the picture needs and PNG readers do not "
+                                 "know"},
+    {"chunk data is too large", "a chunk is larger than facetool reads"},
+    {"exceeds memory limits", "a chunk is larger than facetool reads"},
+    {"tRNS", "its transparency (tRNS) is left out: every pixel is taken as opaque"},
+    {"gAMA", "its gamma is not used: pixels are taken as their values, as pixel art wants"},
+    {"sRGB", "its colour space is not used: pixels are taken as their values"},
+    {"iCCP", "its colour profile is not used: pixels are taken as their values"},
+    {"profile", "its colour profile is not used: pixels are taken as their values"},
+    {"cHRM", "its colour space is not used: pixels are taken as their values"},
+};
+
+// " (the cause)", "" when none is known; null when the message is left out.
+const char* CauseOf(png_const_charp message, char* text, size_t size) {
+    for (const PlainCause& entry : kCauses) {
+        if (!std::strstr(message, entry.text)) continue;
+        if (!entry.cause) return nullptr;
+        std::snprintf(text, size, " (%s)", entry.cause);
+        return text;
+    }
+    return "";
+}
+
 void PngError(png_structp png, png_const_charp message) {
-    std::snprintf(errorText, sizeof(errorText), "%s", message);
+    char cause[200];
+    const char* known = CauseOf(message, cause, sizeof(cause));
+    std::snprintf(errorText, sizeof(errorText), "%s%s", message, known ? known : "");
     png_longjmp(png, 1);
 }
 
 void PngWarning(png_structp, png_const_charp message) {
-    ReportWarning(currentFile, "%s", message);
+    char cause[200];
+    const char* known = CauseOf(message, cause, sizeof(cause));
+    if (known) ReportWarning(currentFile, "%s%s", message, known);
 }
 
 // The reading itself; the caller owns the structs so that a longjmp out of libpng leaves

@@ -1,5 +1,7 @@
 // PNG files: reading a PNG's size, palette and pixels, and writing indexed and RGB PNGs, with
-// libpng. Errors inside libpng become a message naming the file and a false result.
+// libpng. Errors inside libpng become a message naming the file, libpng's own words followed by
+// their cause in plain words, and a false result. Gamma, colour profiles and colour spaces are
+// not applied: pixels are taken as their values, as pixel art drawn in a palette wants.
 //
 // State: none beyond the caller's PngPicture. Operations: called by the palette formats (a PNG's
 // palette, the swatch picture), by export and import (faces as PNG) and by sheet (the contact

@@ -4,30 +4,75 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-void Report(const char* kind, const char* file, const char* format, va_list arguments) {
-    std::fprintf(stderr, "facetool: %s", kind);
-    if (file) std::fprintf(stderr, "%s: ", file);
-    std::vfprintf(stderr, format, arguments);
-    std::fputc('\n', stderr);
+constexpr int kHeldBytes = 1 << 16;
+
+char held[kHeldBytes]; // warnings and notes not yet printed, each ended by a line feed
+int heldLength;
+
+// Adds the formatted text to line (of size bytes, length used), cut where it does not fit.
+void Append(char* line, int size, int* length, const char* format, va_list arguments) {
+    int room = size - *length;
+    int wrote = std::vsnprintf(line + *length, size_t(room), format, arguments);
+    if (wrote > 0) *length += wrote < room ? wrote : room - 1;
+}
+
+__attribute__((format(printf, 4, 5))) void AppendText(char* line, int size, int* length,
+                                                      const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    Append(line, size, length, format, arguments);
+    va_end(arguments);
+}
+
+void Hold(const char* kind, const char* file, const char* format, va_list arguments) {
+    char line[4096];
+    int length = 0;
+    AppendText(line, sizeof(line), &length, "facetool: %s", kind);
+    if (file) AppendText(line, sizeof(line), &length, "%s: ", file);
+    Append(line, sizeof(line), &length, format, arguments);
+    if (heldLength + length + 1 > kHeldBytes) ReportFlush();
+    std::memcpy(held + heldLength, line, size_t(length));
+    heldLength += length;
+    held[heldLength++] = '\n';
 }
 
 } // namespace
 
 void ReportError(const char* file, const char* format, ...) {
+    std::fputs("facetool: ", stderr);
+    if (file) std::fprintf(stderr, "%s: ", file);
     va_list arguments;
     va_start(arguments, format);
-    Report("", file, format, arguments);
+    std::vfprintf(stderr, format, arguments);
     va_end(arguments);
+    std::fputc('\n', stderr);
 }
 
 void ReportWarning(const char* file, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    Report("warning: ", file, format, arguments);
+    Hold("warning: ", file, format, arguments);
     va_end(arguments);
+}
+
+void ReportNote(const char* file, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    Hold("note: ", file, format, arguments);
+    va_end(arguments);
+}
+
+void ReportFlush() {
+    std::fwrite(held, 1, size_t(heldLength), stderr);
+    heldLength = 0;
+}
+
+const char* Plural(long count) {
+    return count == 1 ? "" : "s";
 }
 
 const char* DosErrorText(unsigned code) {

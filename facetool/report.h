@@ -1,7 +1,12 @@
 // Report: facetool's messages on standard error. Every message names the tool and the file it
 // is about, so a user running facetool from a script sees which file went wrong.
 //
-// State: none. Operations: called by every command whenever it meets a problem.
+// A failure is printed at once; warnings and notes are held until the command ends and printed
+// after it (ReportFlush), so that when a command refuses, its refusal is the first line the user
+// reads, whatever it read before.
+//
+// State: the warnings and notes not yet printed. Operations: called by every command whenever it
+// meets a problem; ReportFlush by facetool's main once the command has ended.
 #pragma once
 
 // Exit codes of facetool (check exits with the show's error number instead of kExitFailed).
@@ -14,6 +19,16 @@ void ReportError(const char* file, const char* format, ...) __attribute__((forma
 
 // "facetool: warning: FILE: message". Called when a command goes on but the user should know.
 void ReportWarning(const char* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// "facetool: note: FILE: message": what a command did that is normal but not plain to see (the
+// black colours after a short palette, the format a palette was recognised as).
+void ReportNote(const char* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Prints the warnings and notes held so far, in the order they came.
+void ReportFlush();
+
+// "" for one, "s" for any other count: "1 colour", "2 colours".
+const char* Plural(long count);
 
 // The DOS error number's meaning ("file not found", ...). Called by check and sheet.
 const char* DosErrorText(unsigned code);

@@ -108,22 +108,31 @@ bool ReadList(const char* listName) {
     return true;
 }
 
-void MeasureFaces(const char* listName, int scale) {
+// Opens every face as the show does and sizes its cell; returns how many faces load.
+int MeasureFaces(const char* listName, int scale) {
+    int loaded = 0;
     for (int i = 0; i < entryCount; ++i) {
         SheetEntry* entry = &entries[i];
         entry->error = ReadFaceAsShow(entry->name.text, &face);
+        char visible[kFaceNameLength * 6 + 1];
+        VisibleText(entry->name.text, entry->name.length, visible, sizeof(visible));
+        if (IsPngFile(entry->name.text))
+            ReportWarning(listName,
+                          "line %d: \"%s\" is a PNG picture, not a face file; the show reads its "
+                          "bytes as a face; make a face of it with facetool import",
+                          entry->line, visible);
         if (entry->error != 0) {
-            char visible[kFaceNameLength * 6 + 1];
-            VisibleText(entry->name.text, entry->name.length, visible, sizeof(visible));
             ReportWarning(listName, "line %d: \"%s\": %s (error %u)", entry->line, visible,
                           DosErrorText(entry->error), entry->error);
             entry->width = 2 * kGlyphSide;
             entry->height = 2 * kGlyphSide;
         } else {
+            ++loaded;
             entry->width = face.width * scale;
             entry->height = face.height * scale;
         }
     }
+    return loaded;
 }
 
 // Places the cells in rows; sets the picture's size.
@@ -184,7 +193,13 @@ bool DrawSheet(const ToolOptions* options, OutputFile* out, int scale) {
         return false;
     }
     PaletteBytes(&palette, colours);
-    MeasureFaces(options->input, scale);
+    if (MeasureFaces(options->input, scale) == 0) {
+        ReportError(options->input,
+                    "not one of the %d face%s it names loads as the show loads it (see the "
+                    "warnings): there is nothing to draw",
+                    entryCount, Plural(entryCount));
+        return false;
+    }
     LayOut();
     if (long(pictureWidth) * pictureHeight > kMaxSheetPixels) {
         ReportError(options->input, "the sheet would be %d x %d pixels, too large; try --scale 1",
@@ -209,11 +224,11 @@ bool DrawSheet(const ToolOptions* options, OutputFile* out, int scale) {
 
 int RunSheet(const ToolOptions* options) {
     int scale = options->scale ? options->scale : kDefaultSheetScale;
-    if (!ReadPaletteOption(options, &palette)) return kExitFailed;
-    // The output is opened first: reading the list makes the list's folder the current one.
+    // The output is begun first: a refusal to replace it comes before anything else, and
+    // reading the list makes the list's folder the current one.
     OutputFile out;
     if (!OutputBegin(&out, options->output, options->force)) return kExitFailed;
-    if (!DrawSheet(options, &out, scale)) {
+    if (!ReadPaletteOption(options, &palette) || !DrawSheet(options, &out, scale)) {
         OutputAbandon(&out);
         return kExitFailed;
     }

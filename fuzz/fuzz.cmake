@@ -12,3 +12,5 @@ foreach(name ${FUZZ_TARGETS})
                           host_headless_only)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endforeach()
+# The palette target reads its input with facetool's palette readers too.
+target_link_libraries(fuzz_palette PRIVATE facetool_lib)

@@ -1,16 +1,17 @@
 // Platform start-up: the platform's own options, the key script and the host; the test hooks.
 #include "platform/platform.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/code_memory.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/model.h"
+#include "platform/nearest_name.h"
 #include "platform/rescue.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
@@ -26,39 +27,11 @@ constexpr const char* kOptionNames[] = {"--headless",    "--script",     "--seed
                                         "--scale",       "--aspect",     "--stats", "--record",
                                         "--screenshots", "--heap-limit", "--help",  "--version"};
 
-// The edit distance of a and b (insertions, deletions, changes and swaps of two neighbours),
-// for names of up to 31 characters.
-int EditDistance(const char* a, const char* b) {
-    int la = int(std::strlen(a)), lb = int(std::strlen(b));
-    if (la > 31 || lb > 31) return 99;
-    int d[32][32];
-    for (int i = 0; i <= la; ++i) d[i][0] = i;
-    for (int j = 0; j <= lb; ++j) d[0][j] = j;
-    for (int i = 1; i <= la; ++i) {
-        for (int j = 1; j <= lb; ++j) {
-            int change = d[i - 1][j - 1] + (a[i - 1] != b[j - 1]);
-            int best = std::min(std::min(d[i - 1][j] + 1, d[i][j - 1] + 1), change);
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                best = std::min(best, d[i - 2][j - 2] + 1);
-            d[i][j] = best;
-        }
-    }
-    return d[la][lb];
-}
-
 // FIDELITY 39: the DOS programs ignored their arguments without a word; the port still ignores
 // an argument that is no option, but one written like an option gets a warning, with the
 // option it is nearest to.
 void WarnNotAnOption(const char* programName, const char* name) {
-    const char* nearest = nullptr;
-    int nearestDistance = 3;
-    for (const char* option : kOptionNames) {
-        int distance = EditDistance(name, option);
-        if (distance < nearestDistance) {
-            nearest = option;
-            nearestDistance = distance;
-        }
-    }
+    const char* nearest = NearestName(name, kOptionNames, int(std::size(kOptionNames)));
     if (nearest)
         std::fprintf(stderr, "%s: warning: %s is not an option (did you mean %s?); ignored\n",
                      programName, name, nearest);

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
 // A face of width x height in colour 7: clean, opaque only inside a 2-pixel transparent border
 // (it leaves no trails); otherwise opaque in every pixel.
 std::vector<uint8_t> Face(int width, int height, bool clean) {
@@ -41,6 +43,20 @@ class CheckTest : public ToolTest {
         // Every one of its 14,400 pixels opaque.
         WriteFileBytes(Path("huge.fac"), Face(120, 120, false));
         chmod(Path("ro.fac").c_str(), 0444);
+        // Pictures where faces belong: one of noise, longer than the 137 x 80 face its first
+        // bytes give, and a small one, shorter.
+        TestPng picture;
+        picture.width = 64;
+        picture.height = 64;
+        uint32_t seed = 1;
+        for (int i = 0; i < 64 * 64 * 4; ++i) {
+            seed = seed * 1103515245 + 12345;
+            picture.pixels.push_back(uint8_t(seed >> 24));
+        }
+        WriteTestPng(Path("big.png"), picture);
+        picture.width = picture.height = 1;
+        picture.pixels.resize(4);
+        WriteTestPng(Path("small.png"), picture);
     }
     ProgramRun Check(const std::string& list) {
         WriteTextFile(Path("faces.dat"), list);
@@ -98,10 +114,49 @@ TEST_F(CheckTest, ListsAreReadByTheShowsRules) {
         {"a list with Unix line ends is one cut name",
          "a.fac\nb.fac\nc.fac\n",
          2,
-         {"line 1: \"a.fac<LF>b.fac<LF>\"\n",
+         {"faces.dat: read as the show reads it\n  warning: the list has Unix line ends: 3 line "
+          "feeds without a CR before them; the show ends lines only at CR, so it reads a line "
+          "feed as part of a name, and skips what follows a name's 12th character up to the next "
+          "CR; write the list with CR LF line ends (facetool list NAME... -o LIST)\n",
+          "line 1: \"a.fac<LF>b.fac<LF>\"\n",
           "  warning: cut: the line is longer than 12 characters", "  warning: holds a line feed",
           "error 2"},
          {"line 2"}},
+        {"Unix line ends after names of 12 characters",
+         "abcdefghijkl\nabcdefghijkl\n",
+         0,
+         {"  warning: the list has Unix line ends: 2 line feeds without a CR",
+          "line 1: \"abcdefghijkl\"\n  warning: cut: the line is longer than 12 characters",
+          "result: the show loads 1 face"},
+         {"line 2"}},
+        {"a line feed after a CR LF is a Unix line end too",
+         "a.fac\r\n\nb.fac\r\n",
+         2,
+         {"  warning: the list has Unix line ends: 1 line feed without a CR before it",
+          "line 2: \"<LF>b.fac\""},
+         {}},
+        {"a PNG named in the list, long enough to load",
+         "big.png\r\na.fac\r\n",
+         0,
+         {"line 1: \"big.png\"\n  opens: 137 x 80\n  warning: is a PNG picture, not a face file: "
+          "the show reads its first bytes as a width and a height and the rest as pixels; make a "
+          "face of it with facetool import\n",
+          "result: the show loads 2 faces"},
+         {"wider than", "leaves trails"}},
+        {"a PNG named in the list, too short to load",
+         "small.png\r\n",
+         100,
+         {"line 1: \"small.png\"\n  error: the file ends before its last pixel: 137 x 80 needs "
+          "10962 bytes",
+          "  it is a PNG picture, not a face file: make a face of it with facetool import\n",
+          "run-time error 100"},
+         {}},
+        {"a PNG given as the list",
+         std::string(kPngSignature, 8) + "\r\n",
+         2,
+         {"  warning: the list is a PNG picture, not a face list: the show reads its bytes as "
+          "names\n"},
+         {"Unix line ends"}},
         {"a long line is cut to 12 characters",
          "abcdefghijklmnop\r\na.fac\r\n",
          0,

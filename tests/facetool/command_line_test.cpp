@@ -59,6 +59,18 @@ TEST_F(CommandLineTest, WrongCommandLinesAreUsageErrors) {
         {{"palette", "x.col", "-o", "y", "--to", "bmp"},
          "unknown palette format (col, gpl, pal, act or png): bmp"},
         {{"check", "l", "--verbose"}, "unknown option --verbose"},
+        {{"check", "l", "--pallete", "x.col"},
+         "unknown option --pallete (did you mean --palette?)"},
+        {{"import", "a.png", "--opaque-zer"},
+         "unknown option --opaque-zer (did you mean --opaque-zero?)"},
+        {{"export", "--sacle=2"}, "unknown option --sacle (did you mean --scale?)"},
+        {{"exprot", "f.fac"}, "unknown command exprot (did you mean export?)"},
+        {{"lists", "f.fac"}, "unknown command lists (did you mean list?)"},
+        {{"palette", "x.col", "-o", "y", "--to", "gp"},
+         "unknown palette format (col, gpl, pal, act or png): gp (did you mean gpl?)"},
+        {{"palette", "x.col", "--force=yes"}, "--force takes no value"},
+        {{"export", "f.fac", "--scale=0"}, "--scale takes a number from 1 to 16, not 0"},
+        {{"export", "f.fac", "--palette="}, "--palette needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -108,6 +120,43 @@ TEST_F(CommandLineTest, OutputsAreReplacedOnlyWithForce) {
               0);
     EXPECT_EQ(ReadFileBytes(Path("f.fac")), FaceBytes(2, 1, {1, 2}));
     EXPECT_EQ(ReadFileBytes(Path("f.png")), png);
+}
+
+// An option's value may follow an "=", as the programs' options take theirs.
+TEST_F(CommandLineTest, OptionsTakeTheirValueAfterAnEqualsSign) {
+    WriteFileBytes(Path("x.col"), SamplePalette());
+    WriteFileBytes(Path("f.fac"), FaceBytes(2, 1, {1, 2}));
+    ProgramRun run = Tool({"export", "f.fac", "--palette=x.col", "--output=f.png", "--scale=3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TestPng png;
+    ASSERT_TRUE(ReadTestPng(Path("f.png"), &png));
+    EXPECT_EQ(png.width, 6);
+}
+
+// A command that refuses says so first: its refusal is the first line, whatever it read
+// before; what it would have warned about follows.
+TEST_F(CommandLineTest, RefusalsComeBeforeWarnings) {
+    // A palette of 2 colours (a note), a picture in colours that are not the palette's.
+    WriteTextFile(Path("two.gpl"), "GIMP Palette\n0 0 0\n255 0 0\n");
+    TestPng png;
+    png.width = 2;
+    png.height = 1;
+    png.pixels = {10, 200, 30, 255, 40, 50, 60, 255};
+    WriteTestPng(Path("in.png"), png);
+    WriteTextFile(Path("out.fac"), "keep me");
+    ProgramRun run = Tool({"import", "in.png", "--palette", "two.gpl", "-o", "out.fac"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "facetool: out.fac: already exists (use --force to replace it)\n");
+
+    std::vector<uint8_t> cut = ReadFileBytes(Path("in.png"));
+    cut.resize(cut.size() - 20);
+    WriteFileBytes(Path("cut.png"), cut);
+    run = Tool({"import", "cut.png", "--palette", "two.gpl", "-o", "new.fac"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("facetool: cut.png: is a damaged PNG", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nfacetool: note: two.gpl: holds 2 colours"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(FileExists(Path("new.fac")));
 }
 
 TEST_F(CommandLineTest, AnOutputThatCannotBeWrittenIsAnError) {

@@ -5,6 +5,10 @@
 
 namespace {
 
+int LevelFromByteForTest(int value) {
+    return (value * 63 + 127) / 255;
+}
+
 class FacePngTest : public ToolTest {
   protected:
     void SetUp() override {
@@ -88,7 +92,7 @@ TEST_F(FacePngTest, OtherPicturesTakeTheNearestColourButNeverColourZero) {
     std::vector<uint8_t> black = Rgb(0);
     std::vector<uint8_t> c200 = Rgb(200);
     std::vector<uint8_t> nearly = Rgb(13);
-    nearly[0] = uint8_t(nearly[0] + 1); // one step off colour 13
+    nearly[0] = uint8_t(nearly[0] + 3); // off colour 13 by more than its level holds
     TestPng png;
     png.width = 5;
     png.height = 1;
@@ -100,9 +104,9 @@ TEST_F(FacePngTest, OtherPicturesTakeTheNearestColourButNeverColourZero) {
     WriteTestPng(Path("rgb.png"), png);
     ProgramRun run = Tool({"import", "rgb.png", "--palette", "x.col", "-o", "f.fac"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.err.find("2 pixels have no exact colour in the palette and take the nearest"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err, "facetool: warning: rgb.png: 2 pixels have no exact colour in the palette "
+                       "and take the nearest (1 of colour 0's colour, which is transparent in "
+                       "faces)\n");
     std::vector<uint8_t> face = ReadFileBytes(Path("f.fac"));
     ASSERT_EQ(face.size(), 7u);
     EXPECT_EQ(face[2], 200);
@@ -124,6 +128,182 @@ TEST_F(FacePngTest, OtherPicturesTakeTheNearestColourButNeverColourZero) {
     run = Tool({"import", "other.png", "--palette", "x.col", "-o", "g.fac"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFileBytes(Path("g.fac")), (std::vector<uint8_t>{3, 1, 13, 200, 0}));
+}
+
+// A GIMP palette of 17 8-bit colours that are not on the 6-bit levels, and art drawn in them:
+// the art is exact in its own palette, and the same face comes from the palette file made from
+// it. The nearest colours are searched among colours 1 to 255 as the show has them, the black
+// after the 17th included.
+TEST_F(FacePngTest, ExactnessIsThePalettesOwnAndEveryFormatGivesTheSameFace) {
+    std::vector<std::vector<uint8_t>> gimp = {{0, 0, 0}};
+    for (int i = 1; i < 17; ++i)
+        gimp.push_back({uint8_t(i * 15 + 1), uint8_t(250 - i * 13), uint8_t(i * 37 % 200 + 30)});
+    std::string gpl = "GIMP Palette\nName: art\n";
+    for (const std::vector<uint8_t>& c : gimp)
+        gpl +=
+            std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+    WriteTextFile(Path("art.gpl"), gpl);
+    ASSERT_EQ(Tool({"palette", "art.gpl", "-o", "art.col"}).exitCode, 0);
+    const std::string note =
+        "facetool: note: art.gpl: holds 17 colours; colours 17 to 255 are black, as in the show\n";
+
+    // The art, in the palette's own colours: exact with the GIMP palette, and with the palette
+    // file of levels too.
+    TestPng art;
+    art.width = 16;
+    art.height = 1;
+    for (int i = 1; i < 17; ++i)
+        art.pixels.insert(art.pixels.end(), {gimp[i][0], gimp[i][1], gimp[i][2], 255});
+    WriteTestPng(Path("art.png"), art);
+    std::vector<uint8_t> expected = {16, 1};
+    for (int i = 1; i < 17; ++i) expected.push_back(uint8_t(i));
+    ProgramRun run = Tool({"import", "art.png", "--palette", "art.gpl", "-o", "gimp.fac"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, note);
+    EXPECT_EQ(ReadFileBytes(Path("gimp.fac")), expected);
+    run = Tool({"import", "art.png", "--palette", "art.col", "-o", "col.fac"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(Path("col.fac")), expected);
+
+    // Colours near but not on the palette's: one step off its 8-bit value is inexact for the
+    // GIMP palette, exact for the levels; a dark grey is nearest to the black after colour 16.
+    TestPng near;
+    near.width = 3;
+    near.height = 1;
+    near.pixels = {uint8_t(gimp[5][0] + 1),
+                   gimp[5][1],
+                   gimp[5][2],
+                   255, // within colour 5's level
+                   6,
+                   6,
+                   6,
+                   255, // nearest: black, 17
+                   0,
+                   0,
+                   0,
+                   255}; // black: 17, not 0
+    WriteTestPng(Path("near.png"), near);
+    ASSERT_EQ(LevelFromByteForTest(gimp[5][0] + 1), LevelFromByteForTest(gimp[5][0]));
+    run = Tool({"import", "near.png", "--palette", "art.gpl", "-o", "near-gimp.fac"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, note + "facetool: warning: near.png: 2 pixels have no exact colour in the "
+                              "palette and take the nearest\n");
+    run = Tool({"import", "near.png", "--palette", "art.col", "-o", "near-col.fac"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "facetool: warning: near.png: 1 pixel has no exact colour in the palette "
+                       "and takes the nearest\n");
+    EXPECT_EQ(ReadFileBytes(Path("near-gimp.fac")), (std::vector<uint8_t>{3, 1, 5, 17, 17}));
+    EXPECT_EQ(ReadFileBytes(Path("near-col.fac")), ReadFileBytes(Path("near-gimp.fac")));
+}
+
+// An indexed PNG in the palette: its opaque index 0 is colour 0, transparent in faces, and an
+// index outside its palette has no colour; both are told with their count, and --opaque-zero
+// gives them the nearest other colour (an index without a colour is black, as viewers show it).
+TEST_F(FacePngTest, ColourZeroAndIndicesOutsideThePaletteAreTold) {
+    std::vector<uint8_t> plte;
+    for (int k = 0; k < 17; ++k)
+        for (uint8_t c : Rgb(k)) plte.push_back(c);
+    // Colour 0 of the sample palette is (0, 0, 5) in levels; colour 5, (5, 1, 6), is the
+    // nearest other colour to it, and to black.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> alpha;  // the PNG's tRNS
+        std::vector<uint8_t> pixels; // indices
+        bool opaqueZero;
+        std::vector<uint8_t> face; // the face's pixels
+        std::string err;
+    };
+    const Case cases[] = {
+        {"index 0 transparent", {0}, {0, 1, 0, 16}, false, {0, 1, 0, 16}, ""},
+        {"index 0 opaque",
+         {},
+         {0, 1, 0, 16},
+         false,
+         {0, 1, 0, 16},
+         "facetool: warning: in.png: 2 opaque pixels have index 0, which in faces is colour 0, "
+         "transparent; --opaque-zero gives them colour 5, the nearest other colour\n"},
+        {"index 0 opaque, --opaque-zero",
+         {},
+         {0, 1, 3, 16},
+         true,
+         {5, 1, 3, 16},
+         "facetool: note: in.png: 1 opaque pixel has index 0 and takes colour 5, the nearest "
+         "other colour\n"},
+        {"indices outside the palette",
+         {0},
+         {0, 17, 200, 200},
+         false,
+         {0, 0, 0, 0},
+         "facetool: warning: in.png: 3 pixels have an index outside the PNG's palette of 17 "
+         "colours (up to index 200): they become colour 0, transparent; --opaque-zero makes them "
+         "black, as viewers show them\n"},
+        {"indices outside the palette, --opaque-zero",
+         {0},
+         {0, 1, 17, 1},
+         true,
+         {0, 1, 5, 1},
+         "facetool: warning: in.png: 1 pixel has an index outside the PNG's palette of 17 colours "
+         "(up to index 17): taken as black, as viewers show it: it takes colour 5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestPng png;
+        png.indexed = true;
+        png.width = 2;
+        png.height = 2;
+        png.palette = plte;
+        png.alpha = c.alpha;
+        png.pixels = c.pixels;
+        WriteTestPng(Path("in.png"), png);
+        std::vector<std::string> args = {"import", "in.png",  "--palette", "x.col",
+                                         "-o",     "out.fac", "--force"};
+        if (c.opaqueZero) args.push_back("--opaque-zero");
+        ProgramRun run = Tool(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(ReadFileBytes(Path("out.fac")), FaceBytes(2, 2, c.face));
+    }
+}
+
+// libpng's own words about a damaged PNG, each followed by its cause in plain words.
+TEST_F(FacePngTest, DamagedPicturesAreToldWithTheirCause) {
+    TestPng good;
+    good.width = 2;
+    good.height = 2;
+    good.pixels.assign(16, 200);
+    WriteTestPng(Path("good.png"), good);
+    std::vector<uint8_t> bytes = ReadFileBytes(Path("good.png"));
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 20);
+    std::vector<uint8_t> crc = bytes;
+    crc[20] ^= 0xff; // the width's low byte: IHDR no longer matches its checksum
+    // The signature and header, then the end chunk at once, without picture data.
+    std::vector<uint8_t> noData(bytes.begin(), bytes.begin() + 33);
+    for (size_t i = bytes.size() - 12; i < bytes.size(); ++i) noData.push_back(bytes[i]);
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> content;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cut.png", cut,
+         "is a damaged PNG: Read Error (the file ends before the picture does: it is cut "
+         "short)"},
+        {"crc.png", crc,
+         "is a damaged PNG: IHDR: CRC error (a chunk's checksum does not match its bytes: the "
+         "file was damaged, perhaps copied as text)"},
+        {"nodata.png", noData,
+         "is a damaged PNG: IEND: out of place (the end chunk, IEND, comes before any picture "
+         "data)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFileBytes(Path(c.file), c.content);
+        ProgramRun run = Tool({"import", c.file, "--palette", "x.col", "-o", "out.fac"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "facetool: " + std::string(c.file) + ": " + c.message + "\n");
+        EXPECT_FALSE(FileExists(Path("out.fac")));
+    }
 }
 
 TEST_F(FacePngTest, SizesAreCheckedAndWarnedAbout) {

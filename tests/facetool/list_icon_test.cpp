@@ -1,5 +1,7 @@
 // facetool list (a face list with CR LF line ends, read back by the show's own reader through
 // check) and facetool icon (a face centred on a square transparent icon).
+#include <filesystem>
+
 #include "tests/facetool/tool_fixture.h"
 
 namespace {
@@ -21,33 +23,71 @@ TEST_F(ListTest, WritesEveryNameWithCrLfAndTheShowReadsThemBack) {
 }
 
 TEST_F(ListTest, WarnsAboutWhatTheShowCutsAndRefusesWhatBreaksTheList) {
+    WriteFileBytes(Path("a-very-long-name.fac"), FaceBytes(1, 1, {3}));
     ProgramRun longName = Tool({"list", "a-very-long-name.fac", "-o", "long.dat"});
     EXPECT_EQ(longName.exitCode, 0);
     EXPECT_EQ(longName.err, "facetool: warning: a-very-long-name.fac: is longer than 12 "
                             "characters: the show reads only \"a-very-long-\"\n");
     EXPECT_TRUE(FileExists(Path("long.dat")));
 
+    // Faces the show could not load, from the list's folder where it runs.
+    WriteFileBytes(Path("a.fac"), FaceBytes(1, 1, {3}));
+    WriteFileBytes(Path("short.fac"), FaceBytes(4, 4, {1, 2, 3}));
+    WriteFileBytes(Path("tiny.fac"), {7});
+    std::filesystem::create_directory(Path("folder.fac"));
+    std::filesystem::create_directory(Path("show"));
+    TestPng picture;
+    picture.width = 1;
+    picture.height = 1;
+    picture.pixels = {1, 2, 3, 255};
+    WriteTestPng(Path("smile.png"), picture);
     struct Case {
         std::string name;
+        std::string list;
         std::string message;
     };
     const Case cases[] = {
-        {"a.fac\r", "facetool: a.fac<CR>: holds a control character, which no face file name "
-                    "may hold\n"},
-        {"a\x1a", "facetool: a<0x1A>: holds a control character, which no face file name may "
-                  "hold\n"},
-        {"", "facetool: name 1 is empty: the show passes over empty lines\n"},
+        {"a.fac\r", "bad.dat",
+         "facetool: a.fac<CR>: holds a control character, which no face file name may hold\n"},
+        {"a\x1a", "bad.dat",
+         "facetool: a<0x1A>: holds a control character, which no face file name may hold\n"},
+        {"", "bad.dat", "facetool: name 1 is empty: the show passes over empty lines\n"},
+        {"none.fac", "bad.dat",
+         "facetool: none.fac: no such face file (the show would stop with run-time error 002)\n"},
+        {"none.fac", "show/bad.dat",
+         "facetool: none.fac: no such face file in show/ (the show would stop with run-time "
+         "error 002)\n"},
+        {"a.fac", "show/bad.dat",
+         "facetool: a.fac: is not in show/, the list's folder, where the show runs and looks "
+         "for the faces that the list names; give names as seen from there\n"},
+        {"folder.fac", "bad.dat", "facetool: folder.fac: is a folder, not a face file\n"},
+        {"smile.png", "bad.dat",
+         "facetool: smile.png: is a PNG picture, not a face file: make a face of it first, with "
+         "facetool import smile.png --palette PAL -o FACE.fac\n"},
+        {"short.fac", "bad.dat",
+         "facetool: short.fac: is not a whole face file: 4 x 4 needs 18 bytes, the file has 5 "
+         "(the show would stop with run-time error 100)\n"},
+        {"tiny.fac", "bad.dat",
+         "facetool: tiny.fac: is not a face file: it ends before its width and height (the show "
+         "would stop with run-time error 100)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ProgramRun run = Tool({"list", c.name, "-o", "bad.dat"});
+        ProgramRun run = Tool({"list", c.name, "-o", c.list});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.message);
-        EXPECT_FALSE(FileExists(Path("bad.dat")));
+        EXPECT_FALSE(FileExists(Path(c.list)));
     }
+
+    // Names as seen from the list's folder are what the show opens.
+    WriteFileBytes(Path("show/mine.fac"), FaceBytes(1, 1, {3}));
+    ProgramRun run = Tool({"list", "mine.fac", "-o", "show/faces.dat"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Tool({"check", "show/faces.dat"}).exitCode, 0);
 }
 
 TEST_F(ListTest, ReplacesAListOnlyWithForce) {
+    WriteFileBytes(Path("new.fac"), FaceBytes(1, 1, {3}));
     WriteTextFile(Path("faces.dat"), "old.fac\n");
     EXPECT_EQ(Tool({"list", "new.fac", "-o", "faces.dat"}).exitCode, 1);
     std::vector<uint8_t> kept = ReadFileBytes(Path("faces.dat"));

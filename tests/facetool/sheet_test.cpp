@@ -66,6 +66,23 @@ TEST_F(SheetTest, FacesTheShowCannotLoadAreMarkedAndReported) {
     EXPECT_EQ(Count(sheet, 255, 0, 255), 4); // one.fac at scale 2; short.fac is not drawn
 }
 
+TEST_F(SheetTest, APictureNamedInTheListIsTold) {
+    WriteFileBytes(Path("one.fac"), FaceBytes(1, 1, {1}));
+    TestPng picture;
+    picture.width = 1;
+    picture.height = 1;
+    picture.pixels = {1, 2, 3, 255};
+    WriteTestPng(Path("smile.png"), picture);
+    WriteTextFile(Path("faces.dat"), "one.fac\r\nsmile.png\r\n");
+    ProgramRun run = Tool({"sheet", "faces.dat", "--palette", "x.col", "-o", "s.png"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: faces.dat: line 2: \"smile.png\" is a PNG picture, not a "
+                           "face file; the show reads its bytes as a face; make a face of it with "
+                           "facetool import\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(SheetTest, FacesComeFromTheListsFolderAndTheSheetGoesWhereAsked) {
     std::filesystem::create_directory(Path("show"));
     WriteFileBytes(Path("show/one.fac"), FaceBytes(1, 1, {2}));
@@ -83,6 +100,19 @@ TEST_F(SheetTest, AListWithoutFacesOrWithoutAFileIsAnError) {
     ProgramRun run = Tool({"sheet", "empty.dat", "--palette", "x.col", "-o", "s.png"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("facetool: empty.dat: names no face: there is nothing to draw"),
+              std::string::npos)
+        << run.err;
+    // A list none of whose faces the show can load draws nothing either.
+    WriteFileBytes(Path("short.fac"), FaceBytes(5, 5, {1}));
+    WriteTextFile(Path("bad.dat"), "none.fac\r\nshort.fac\r\n");
+    run = Tool({"sheet", "bad.dat", "--palette", "x.col", "-o", "s.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("facetool: bad.dat: not one of the 2 faces it names loads as the show "
+                            "loads it (see the warnings): there is nothing to draw\n",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("warning: bad.dat: line 2: \"short.fac\": disk read error"),
               std::string::npos)
         << run.err;
     run = Tool({"sheet", "none.dat", "--palette", "x.col", "-o", "s.png"});

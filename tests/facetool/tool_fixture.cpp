@@ -17,6 +17,7 @@ void WriteTestPng(const std::string& path, const TestPng& png) {
         FAIL() << "libpng could not write " << path;
     }
     png_init_io(write, file);
+    png_set_check_for_invalid_index(write, 0); // a test may write an index outside the PLTE
     png_set_IHDR(write, info, png.width, png.height, 8,
                  png.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -19,7 +19,7 @@ struct TestPng {
     std::vector<uint8_t> pixels;  // indices (indexed) or RGBA, row by row
 };
 
-// Writes an indexed PNG (when png.indexed) or an RGBA PNG.
+// Writes an indexed PNG (when png.indexed; its indices may pass its PLTE) or an RGBA PNG.
 void WriteTestPng(const std::string& path, const TestPng& png);
 // Reads any PNG; indexed ones as indices with their PLTE and tRNS, others as RGBA.
 bool ReadTestPng(const std::string& path, TestPng* png);
