@@ -215,8 +215,16 @@ void SaveFace() {
         return;
     }
     MarkSlotOnDisk(CurrentSlot, bytes, count);
-    ClearPromptArea();
     ShowSavedStatus(FileName, bytes[0], bytes[1]);
+    // FIDELITY 71: a replaced file keeps its access control list and extended attributes; where
+    // the file system would not take them, the Save still counts and says what was lost.
+    if (*FileCloseLoss()) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Saved without %s", FileCloseLoss());
+        ShowPromptMessage(text);
+        return;
+    }
+    ClearPromptArea();
 }
 
 void LoadFace() {

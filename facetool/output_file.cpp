@@ -6,22 +6,35 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "facetool/report.h"
 
 namespace {
 
+// The first failed write, said once: whatever the command does next (Finish or Abandon) says
+// nothing more.
+void Failed(OutputFile* out, int error) {
+    if (out->failed) return;
+    out->failed = true;
+    out->error = error;
+    ReportError(out->name, "could not be written whole: %s", std::strerror(error));
+}
+
 bool Flush(OutputFile* out) {
     if (out->pending > 0 && !out->failed) {
         int error = SafeWriteAll(&out->write, out->buffer, out->pending);
-        if (error != 0) {
-            out->failed = true;
-            out->error = error;
-        }
+        if (error != 0) Failed(out, error);
     }
     out->pending = 0;
     return !out->failed;
+}
+
+// The safe write's words for a failure, where it has them.
+const char* ErrorText(const OutputFile* out, int error) {
+    const char* why = SafeWriteWhyText(out->write.why);
+    return why ? why : std::strerror(error);
 }
 
 } // namespace
@@ -41,8 +54,9 @@ bool OutputBegin(OutputFile* out, const char* name, bool force) {
         ReportError(name, "is a folder, not a file");
         return false;
     }
-    int error =
-        SafeWriteBegin(&out->write, name, force ? SafeWriteHow::Replace : SafeWriteHow::CreateNew);
+    // Without --force nothing is replaced; a device, a FIFO or standard output replaces nothing.
+    int error = SafeWriteBegin(&out->write, name,
+                               force ? SafeWriteHow::Replace : SafeWriteHow::CreateNewOrDevice);
     if (error == EEXIST) {
         ReportError(name, "already exists (use --force to replace it)");
         return false;
@@ -52,7 +66,7 @@ bool OutputBegin(OutputFile* out, const char* name, bool force) {
         return false;
     }
     if (error != 0) {
-        ReportError(name, "cannot be written: %s", std::strerror(error));
+        ReportError(name, "cannot be written: %s", ErrorText(out, error));
         return false;
     }
     out->open = true;
@@ -79,12 +93,23 @@ bool OutputPrint(OutputFile* out, const char* format, ...) {
     va_start(arguments, format);
     int length = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    if (length < 0 || size_t(length) >= sizeof text) {
-        out->failed = true;
-        out->error = EOVERFLOW;
+    if (length < 0) {
+        Failed(out, EILSEQ);
         return false;
     }
-    return OutputWrite(out, text, size_t(length));
+    if (size_t(length) < sizeof text) return OutputWrite(out, text, size_t(length));
+    // Longer than the buffer on the stack (a name of thousands of characters): on the heap.
+    char* longer = static_cast<char*>(std::malloc(size_t(length) + 1));
+    if (!longer) {
+        Failed(out, ENOMEM);
+        return false;
+    }
+    va_start(arguments, format);
+    std::vsnprintf(longer, size_t(length) + 1, format, arguments);
+    va_end(arguments);
+    bool written = OutputWrite(out, longer, size_t(length));
+    std::free(longer);
+    return written;
 }
 
 bool OutputFinish(OutputFile* out) {
@@ -92,7 +117,6 @@ bool OutputFinish(OutputFile* out) {
     out->open = false;
     if (out->failed) {
         SafeWriteAbandon(&out->write);
-        ReportError(out->name, "could not be written whole: %s", std::strerror(out->error));
         return false;
     }
     int error = SafeWriteFinish(&out->write);
@@ -102,9 +126,11 @@ bool OutputFinish(OutputFile* out) {
         return false;
     }
     if (error != 0) {
-        ReportError(out->name, "could not be written whole: %s", std::strerror(error));
+        ReportError(out->name, "could not be written whole: %s", ErrorText(out, error));
         return false;
     }
+    if (const char* lost = SafeWriteLossText(out->write.lost))
+        ReportWarning(out->name, "written without %s, which the file system did not take", lost);
     return true;
 }
 

@@ -41,9 +41,7 @@ int RunPaletteCommand(const ToolOptions* options) {
         return kExitFailed;
     }
     if (!WritePaletteTo(&out, to, &palette)) {
-        OutputAbandon(&out);
-        if (to != kPalettePng)
-            ReportError(options->output, "could not be written whole (disk full?)");
+        OutputAbandon(&out); // the failure has been told: by the output or by the PNG writer
         return kExitFailed;
     }
     return OutputFinish(&out) ? kExitOk : kExitFailed;

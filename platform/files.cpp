@@ -28,6 +28,8 @@ bool WriterUsed[kMaxCreated];
 // run-time error report.
 char LastName[80];
 char LastTextName[80];
+// What the last FileClose's replacement could not keep, for the program to say (empty: nothing).
+const char* LastLoss = "";
 
 void NoteName(const char* name) {
     std::snprintf(LastName, sizeof LastName, "%s", name);
@@ -51,6 +53,17 @@ void WakeupsOn() {
 }
 void WakeupsOff() {
     WakeupsSet(0);
+}
+
+// A refusal whose DOS number does not tell why (an append-only folder), and a replacement that
+// could not keep what the old file had: one line on standard error, naming the file.
+void TellWhy(const char* name, const SafeWrite* writer) {
+    const char* program = Options.programName ? Options.programName : "program";
+    if (const char* why = SafeWriteWhyText(writer->why))
+        std::fprintf(stderr, "%s: %s: %s\n", program, name, why);
+    if (const char* lost = SafeWriteLossText(writer->lost))
+        std::fprintf(stderr, "%s: %s: written without %s, which the file system did not take\n",
+                     program, name, lost);
 }
 
 // A blocking call came back with EINTR: the host takes its turn (a caught signal becomes a
@@ -180,6 +193,7 @@ uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
     WakeupsOff();
     if (error != 0) {
         WriterUsed[slot] = false;
+        TellWhy(file->name, &Writers[slot]);
         return CreateError(error);
     }
     file->writer = slot;
@@ -276,6 +290,7 @@ uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count) {
 uint16_t FileClose(DosFile* file) {
     HostGiveTurn(HostTurn::File);
     NoteName(file->name);
+    LastLoss = "";
     if (file->handle < 0) return DosFileNotOpen;
     int handle = file->handle;
     file->handle = -1;
@@ -286,6 +301,9 @@ uint16_t FileClose(DosFile* file) {
     WakeupsOn();
     int error = SafeWriteFinish(writer);
     WakeupsOff();
+    TellWhy(file->name, writer);
+    const char* lost = SafeWriteLossText(writer->lost);
+    if (error == 0 && lost) LastLoss = lost;
     if (error == 0) return DosOk;
     if (error == EEXIST) return DosFileExists;
     return error == EIO ? uint16_t(DosGeneralFailure) : CreateError(error);
@@ -388,4 +406,8 @@ const char* FilesLastName() {
 
 const char* FilesLastTextName() {
     return LastTextName;
+}
+
+const char* FileCloseLoss() {
+    return LastLoss;
 }

@@ -75,12 +75,20 @@ struct TextFile {
 [[nodiscard]] uint16_t FileRead(DosFile* file, void* buffer, uint32_t count);
 [[nodiscard]] uint16_t FileWrite(DosFile* file, const void* buffer, uint32_t count);
 
-// Close (for a created file: flush, then put the new file in place of the old).
+// Close (for a created file: flush, then put the new file in place of the old). A replaced
+// file keeps its access control list and extended attributes; where the file system did not take
+// them, the close still succeeds, says so on standard error, and FileCloseLoss names what was
+// lost. A refusal whose number does not say why (an append-only folder: 5) is explained there
+// too.
 //
 // An open, read or write that waits (a FIFO with no one at the other end) is ended by a
 // Ctrl-Break, by the window's Ctrl+Pause or a signal that raises one: the program then ends as
 // at a console write ("^C", exit code 255).
 [[nodiscard]] uint16_t FileClose(DosFile* file);
+
+// What the last FileClose's replacement of a file could not keep ("its access control list"),
+// or an empty text when it kept everything.
+const char* FileCloseLoss();
 
 // Text files, read byte by byte through a buffer (the face list). TextOpen opens for reading
 // only, as the run time's Reset of a text file does. TextGetByte stores the next byte in *byte,

@@ -95,6 +95,11 @@ uint8_t ScanCodeForCharacter(uint8_t character);
 // (keyboard.cpp).
 void RaiseCtrlBreak();
 bool CtrlBreakPending();
+// A host call that waits (the recording's FIFO open or write) came back with EINTR: a caught
+// SIGINT, SIGTERM or SIGHUP is raised as Ctrl-Break now, and the result is whether a Ctrl-Break
+// is pending, so that the host stops waiting and the program ends at its next console call
+// (keyboard.cpp).
+bool HostTakeBreakSignal();
 // The mouse (mouse.cpp), in the screen's pixels. Every host feeds it the same way: the window
 // (or the web page) from the real pointer through the picture's scaling, the key script from its
 // mouse lines. The PC has a mouse unless a host says otherwise (MouseSetInstalled).

@@ -108,6 +108,11 @@ void TakeInterruptSignal() {
     }
 }
 
+bool HostTakeBreakSignal() {
+    TakeInterruptSignal();
+    return CtrlBreakPending();
+}
+
 uint16_t BiosReadKey() {
     while (KeyboardEmpty()) HostGiveTurn(HostTurn::KeyWait);
     uint16_t key = Buffer[Head];

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/safe_write_fs.h"
+#include "platform/safe_write_in_place.h"
+
 namespace {
 
 constexpr int kMaxLinks = 40; // the kernel's own limit on links followed in one lookup
@@ -145,6 +148,24 @@ int OpenDevice(SafeWrite* write, int found) {
     return 0;
 }
 
+// Whether the regular file target is the one standard output writes to (a link such as
+// /dev/stdout led there): it is then written through that descriptor, at its offset and with its
+// flags (a shell's >> appends), and never replaced.
+bool IsStandardOutput(const struct stat& target) {
+    struct stat out;
+    int flags = fcntl(1, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || fstat(1, &out) != 0) return false;
+    return out.st_dev == target.st_dev && out.st_ino == target.st_ino;
+}
+
+int UseStandardOutput(SafeWrite* write) {
+    int handle = fcntl(1, F_DUPFD_CLOEXEC, 3);
+    if (handle < 0) return errno;
+    write->handle = handle;
+    write->way = SafeWriteWay::Device;
+    return 0;
+}
+
 // Follows the name's links to the name of the file to write, in write->folder and write->leaf.
 // *info gets what is there (st_mode 0 when nothing is); a device is opened at once.
 int Resolve(SafeWrite* write, struct stat* info) {
@@ -160,12 +181,14 @@ int Resolve(SafeWrite* write, struct stat* info) {
         }
         if (!S_ISLNK(info->st_mode)) break;
         if (write->how == SafeWriteHow::CreateNew) return EEXIST;
+        bool newOnly = write->how == SafeWriteHow::CreateNewOrDevice;
         if (links == kMaxLinks) return ELOOP;
         if (!checkedByKernel) {
             // The kernel's own walk, with its rules: protected links, depth, magic links.
             checkedByKernel = true;
             int found = openat(write->folder, write->leaf, O_PATH | O_CLOEXEC);
             if (found < 0 && errno != ENOENT) return errno;
+            if (found < 0 && newOnly) return EEXIST; // a dangling link: nothing is made there
             if (found >= 0) {
                 struct stat target;
                 if (fstat(found, &target) != 0) {
@@ -179,6 +202,8 @@ int Resolve(SafeWrite* write, struct stat* info) {
                 }
                 if (!S_ISREG(target.st_mode)) return OpenDevice(write, found);
                 close(found);
+                if (IsStandardOutput(target)) return UseStandardOutput(write);
+                if (newOnly) return EEXIST;
                 expect = true;
                 expectDevice = target.st_dev;
                 expectInode = target.st_ino;
@@ -211,9 +236,12 @@ int Resolve(SafeWrite* write, struct stat* info) {
     return 0;
 }
 
-int CreateTemporary(SafeWrite* write) {
+// An unnamed temporary, or (unless unnamedOnly) a named one; EOPNOTSUPP when unnamedOnly finds no
+// unnamed ones. Opened to read too, so that its bytes can still go in place (PutInPlace's
+// EBUSY).
+int CreateTemporary(SafeWrite* write, bool unnamedOnly) {
     if (UnnamedAvailable()) {
-        int handle = openat(write->folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        int handle = openat(write->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (handle >= 0) {
             write->handle = handle;
             write->way = SafeWriteWay::Unnamed;
@@ -221,10 +249,11 @@ int CreateTemporary(SafeWrite* write) {
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
     }
+    if (unnamedOnly) return EOPNOTSUPP;
     for (int attempt = 0; attempt < 100; ++attempt) {
         TemporaryName(write->temporary, write->leaf);
         int handle = openat(write->folder, write->temporary,
-                            O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+                            O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (handle < 0 && errno == EEXIST) continue;
         if (handle < 0) return errno;
         write->entry = Register(write->folder, write->temporary);
@@ -255,16 +284,43 @@ int OpenInPlace(SafeWrite* write) {
     return 0;
 }
 
+// The file to be replaced, opened to read its access control list and extended attributes later
+// (with O_PATH, for the list only, when the process may not read it); the same file that Resolve
+// looked at, else EAGAIN.
+int OpenOld(SafeWrite* write) {
+    int handle = openat(write->folder, write->leaf,
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    write->oldReadable = handle >= 0;
+    if (handle < 0 && (errno == EACCES || errno == EPERM))
+        handle = openat(write->folder, write->leaf, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    // A link or nothing at the name now: it changed since Resolve looked.
+    if (handle < 0) return errno == ELOOP || errno == ENOENT ? EAGAIN : errno;
+    write->old = handle;
+    struct stat info;
+    if (fstat(handle, &info) != 0 || info.st_dev != write->oldDevice ||
+        info.st_ino != write->oldInode)
+        return EAGAIN;
+    return 0;
+}
+
+int Refuse(SafeWrite* write, SafeWriteWhy why) {
+    write->why = why;
+    return EPERM;
+}
+
 int BeginOnce(SafeWrite* write, const char* path) {
     int error = OpenFolderOf(AT_FDCWD, path, &write->folder, write->leaf);
     if (error != 0) return error;
     struct stat info;
     error = Resolve(write, &info);
     if (error != 0 || write->way == SafeWriteWay::Device) return error;
+    bool newOnly =
+        write->how == SafeWriteHow::CreateNew || write->how == SafeWriteHow::CreateNewOrDevice;
     if (info.st_mode != 0) {
-        if (write->how == SafeWriteHow::CreateNew) return EEXIST;
+        bool device = !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+        if (newOnly && !(device && write->how == SafeWriteHow::CreateNewOrDevice)) return EEXIST;
         if (S_ISDIR(info.st_mode)) return EISDIR;
-        if (!S_ISREG(info.st_mode)) {
+        if (device) {
             // A device or FIFO under the name itself: written in place, as DOS wrote devices.
             int handle =
                 openat(write->folder, write->leaf, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
@@ -288,8 +344,30 @@ int BeginOnce(SafeWrite* write, const char* path) {
         write->oldMode = info.st_mode & 07777;
         write->oldDevice = info.st_dev;
         write->oldInode = info.st_ino;
+        error = OpenOld(write);
+        if (error != 0) return error;
+        uint32_t flags = SafeWriteFsFlagsOf(write->folder, write->leaf);
+        // Found before a byte is written: neither a rename nor a write in place could succeed.
+        if (flags & (SafeWriteFsAppendOnly | SafeWriteFsImmutable))
+            return Refuse(write, SafeWriteWhy::FileLocked);
+        // A file mounted over its name (a bind mount): no rename can replace it.
+        if (flags & SafeWriteFsMountRoot) return OpenInPlace(write);
     }
-    error = CreateTemporary(write);
+    uint32_t folder = SafeWriteFsFlagsOf(write->folder, nullptr);
+    if (folder & SafeWriteFsImmutable) {
+        if (write->haveOld) return OpenInPlace(write);
+        return Refuse(write, SafeWriteWhy::FolderImmutable);
+    }
+    if (folder & SafeWriteFsAppendOnly) {
+        // FIDELITY 70: a folder that is append-only keeps every name made in it: a file there is
+        // never replaced (the rename would take a name away, and the temporary's name would stay
+        // for good), and a new file is only ever made at its own name, by an unnamed temporary.
+        if (write->haveOld) return Refuse(write, SafeWriteWhy::FolderAppendOnly);
+        write->linkAtName = true;
+        error = CreateTemporary(write, true);
+        return error == EOPNOTSUPP ? Refuse(write, SafeWriteWhy::NoUnnamedInFolder) : error;
+    }
+    error = CreateTemporary(write, false);
     if ((error == EACCES || error == EPERM) && write->haveOld) return OpenInPlace(write);
     return error;
 }
@@ -301,6 +379,11 @@ void Reset(SafeWrite* write, SafeWriteHow how) {
     write->folder = -1;
     write->error = 0;
     write->haveOld = false;
+    write->old = -1;
+    write->oldReadable = false;
+    write->linkAtName = false;
+    write->why = SafeWriteWhy::None;
+    write->lost = 0;
     write->entry = -1;
     write->leaf[0] = 0;
     write->temporary[0] = 0;
@@ -311,29 +394,63 @@ void Reset(SafeWrite* write, SafeWriteHow how) {
 void Release(SafeWrite* write) {
     if (write->handle >= 0) close(write->handle);
     write->handle = -1;
+    if (write->old >= 0) close(write->old);
+    write->old = -1;
     CloseFolder(write);
     std::free(write->buffer);
     write->buffer = nullptr;
     write->way = SafeWriteWay::Closed;
 }
 
-// The replaced file's permission bits and, where the process may, its owner and group; the
-// set-id bits go when the owner or group cannot be kept.
-void SetOwnerAndMode(SafeWrite* write) {
+// The replaced file's permission bits, access control list and extended attributes and, where the
+// process may, its owner and group; the set-id bits go when the owner or group cannot be kept.
+void KeepOwnerAndAccess(SafeWrite* write) {
     mode_t mode = 0666 & ~CreationMask();
-    if (write->haveOld) {
-        mode = write->oldMode;
-        if (fchown(write->handle, write->oldOwner, write->oldGroup) != 0 &&
-            fchown(write->handle, uid_t(-1), write->oldGroup) != 0) {
-            // Neither could be kept: the check below drops both set-id bits.
-        }
-        struct stat now;
-        if (fstat(write->handle, &now) != 0 || now.st_uid != write->oldOwner)
-            mode &= ~(S_ISUID | S_ISGID);
-        else if (now.st_gid != write->oldGroup)
-            mode &= ~S_ISGID;
+    if (!write->haveOld) {
+        fchmod(write->handle, mode);
+        return;
     }
-    fchmod(write->handle, mode);
+    mode = write->oldMode;
+    if (fchown(write->handle, write->oldOwner, write->oldGroup) != 0 &&
+        fchown(write->handle, uid_t(-1), write->oldGroup) != 0) {
+        // Neither could be kept: the check below drops both set-id bits.
+    }
+    struct stat now;
+    if (fstat(write->handle, &now) != 0 || now.st_uid != write->oldOwner)
+        mode &= ~(S_ISUID | S_ISGID);
+    else if (now.st_gid != write->oldGroup)
+        mode &= ~S_ISGID;
+    write->lost = SafeWriteFsKeep(write->old, write->oldReadable, write->handle, mode);
+}
+
+// The temporary's bytes written into the target where it stands after all, when no rename can
+// replace it (EBUSY: a file mounted over its name, found only at the rename).
+int InPlaceAfterAll(SafeWrite* write) {
+    struct stat info;
+    if (fstat(write->handle, &info) != 0) return errno;
+    size_t length = size_t(info.st_size);
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(length ? length : 1));
+    if (!bytes) return ENOMEM;
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = pread(write->handle, bytes + done, length - done, off_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    int error = done == length ? 0 : EIO;
+    int target = error == 0 ? openat(write->folder, write->leaf,
+                                     O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY)
+                            : -1;
+    if (error == 0 && target < 0) error = errno;
+    struct stat found;
+    if (error == 0 && (fstat(target, &found) != 0 || found.st_dev != write->oldDevice ||
+                       found.st_ino != write->oldInode))
+        error = EBUSY;
+    if (error == 0) error = SafeWriteInPlace(target, bytes, length);
+    if (target >= 0) close(target);
+    std::free(bytes);
+    return error;
 }
 
 int WriteFully(int handle, const uint8_t* bytes, size_t count, size_t* done) {
@@ -347,30 +464,17 @@ int WriteFully(int handle, const uint8_t* bytes, size_t count, size_t* done) {
     return 0;
 }
 
-int FinishInPlace(SafeWrite* write) {
-    if (write->length > 0) {
-        int reserved = posix_fallocate(write->handle, 0, off_t(write->length));
-        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) return reserved;
-    }
-    size_t done = 0;
-    while (done < write->length) {
-        ssize_t put =
-            pwrite(write->handle, write->buffer + done, write->length - done, off_t(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return errno;
-        if (put == 0) return ENOSPC;
-        done += size_t(put);
-    }
-    if (ftruncate(write->handle, off_t(write->length)) != 0) return errno;
-    if (fsync(write->handle) != 0) return errno;
-    return 0;
-}
-
 // Puts the flushed temporary in place under write->leaf.
 int PutInPlace(SafeWrite* write) {
-    bool never = write->how == SafeWriteHow::CreateNew;
+    bool never =
+        write->how == SafeWriteHow::CreateNew || write->how == SafeWriteHow::CreateNewOrDevice;
     if (write->way == SafeWriteWay::Unnamed) {
         if (never) return LinkUnnamed(write->handle, write->folder, write->leaf);
+        if (write->linkAtName) {
+            // An append-only folder: a name that appeared meanwhile cannot be replaced there.
+            int error = LinkUnnamed(write->handle, write->folder, write->leaf);
+            return error == EEXIST ? Refuse(write, SafeWriteWhy::FolderAppendOnly) : error;
+        }
         // Linked in under a name of its own, then renamed: a kill between the two leaves that
         // complete file, and only then.
         for (int attempt = 0;; ++attempt) {
@@ -470,11 +574,15 @@ int SafeWriteFinish(SafeWrite* write) {
         write->handle = -1;
         if (close(handle) != 0) error = errno;
     } else if (error == 0 && write->way == SafeWriteWay::InPlace) {
-        error = FinishInPlace(write);
+        error = SafeWriteInPlace(write->handle, write->buffer, write->length);
     } else if (error == 0) {
-        SetOwnerAndMode(write);
+        KeepOwnerAndAccess(write);
         if (fsync(write->handle) != 0) error = errno;
         if (error == 0) error = PutInPlace(write);
+        if (error == EBUSY && write->haveOld) {
+            write->lost = 0; // the file itself keeps everything
+            error = InPlaceAfterAll(write);
+        }
         if (error == 0) {
             // The folder's entry is made durable as well, where the folder can be read.
             int folder = openat(write->folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -485,6 +593,7 @@ int SafeWriteFinish(SafeWrite* write) {
         }
     }
     if (error != 0) {
+        write->lost = 0; // nothing was replaced
         SafeWriteAbandon(write);
         return error;
     }
@@ -497,6 +606,36 @@ void SafeWriteAbandon(SafeWrite* write) {
         unlinkat(write->folder, write->temporary, 0);
     Unregister(&write->entry);
     Release(write);
+}
+
+const char* SafeWriteWhyText(SafeWriteWhy why) {
+    switch (why) {
+    case SafeWriteWhy::None:
+        break;
+    case SafeWriteWhy::FolderAppendOnly:
+        return "its folder is append-only (chattr +a), so no file in it can be replaced";
+    case SafeWriteWhy::NoUnnamedInFolder:
+        return "its folder is append-only (chattr +a), and a temporary file there could never be "
+               "removed again";
+    case SafeWriteWhy::FolderImmutable:
+        return "its folder is immutable (chattr +i), so nothing can be made in it";
+    case SafeWriteWhy::FileLocked:
+        return "it is immutable or append-only (chattr +i or +a), so it cannot be rewritten";
+    }
+    return nullptr;
+}
+
+const char* SafeWriteLossText(uint8_t lost) {
+    switch (lost & (SafeWriteLostAccessList | SafeWriteLostAttributes)) {
+    case SafeWriteLostAccessList:
+        return "its access control list";
+    case SafeWriteLostAttributes:
+        return "its extended attributes";
+    case SafeWriteLostAccessList | SafeWriteLostAttributes:
+        return "its access control list and extended attributes";
+    default:
+        return nullptr;
+    }
 }
 
 void SafeWriteAbandonAll() {
@@ -519,7 +658,8 @@ void RemoveAndDie(int signal) {
 } // namespace
 
 void SafeWriteRemoveTemporariesOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         struct sigaction action = {};
         action.sa_handler = RemoveAndDie;
         sigemptyset(&action.sa_mask);

@@ -8,12 +8,25 @@
 // writers each give a whole file. The name is resolved by the kernel relative to a descriptor of
 // its folder: a symbolic link is followed (a link stays a link, a dangling one gets the file it
 // names) only where the kernel's protected-links rule would follow it, at most 40 deep, and the
-// rename lands in the folder that was checked. A device or FIFO is written in place. A replaced
-// file keeps its permission bits and, where the process may, its owner and group; a set-user-id
-// or set-group-id bit is dropped when the owner or group cannot be kept. A hard-linked file is
-// replaced like any other, so its other names keep the old bytes. A writable file in a folder that
-// takes no new files is written in place, but only once the space for all its new bytes is
-// reserved, so a full disk leaves its old bytes as they were.
+// rename lands in the folder that was checked. A device or FIFO is written in place, and so is
+// standard output when a link such as /dev/stdout leads to it, through the descriptor the
+// process was given. A replaced file keeps its permission bits, its access control list and
+// extended attributes (the user's; the security ones where the process may set them) and, where
+// the process may, its owner and group; a set-user-id or set-group-id bit is dropped when the
+// owner or group cannot be kept, and where the access control list cannot be kept the group's
+// bits keep only what the owning group had (never the list's mask). A hard-linked file is
+// replaced like any other, so its other names keep the old bytes.
+//
+// In place: a writable file in a folder that takes no new files, or a file mounted over its name
+// (a bind mount, where no rename can replace it), is written where it stands, at Finish, under an
+// advisory lock (flock) so that concurrent writers follow one another, with the process's
+// signals held off until the file is whole. The room for the bytes beyond the old end is taken
+// first (reserved with fallocate where the file system has it, else written first), and when it
+// cannot be had the file is cut back to its old length: the old bytes and size stay as they were.
+//
+// A folder that is append-only (chattr +a) keeps every name made in it: a file there is never
+// replaced (EPERM), and a new file is made only by linking an unnamed temporary in at its name,
+// so no temporary is ever left that could not be removed.
 //
 // State: the named temporaries not yet put in place (a fixed table), so that a program end, or a
 // signal in a tool, removes them. Operations return 0 or the errno value of the failure (EEXIST
@@ -27,11 +40,30 @@
 #include <cstdint>
 
 enum class SafeWriteHow : uint8_t {
-    Replace,         // create the file, or replace whatever regular file the name leads to
-    ReplaceWritable, // the same, but an existing file must be one the user may write and whose
-                     // write permission bits are not all clear (the DOS read-only attribute)
-    CreateNew,       // create the file; a name that exists (a dangling link too) is never
-                     // touched: Finish gives EEXIST
+    Replace,           // create the file, or replace whatever regular file the name leads to
+    ReplaceWritable,   // the same, but an existing file must be one the user may write and whose
+                       // write permission bits are not all clear (the DOS read-only attribute)
+    CreateNew,         // create the file; a name that exists (a dangling link too) is never
+                       // touched: Finish gives EEXIST
+    CreateNewOrDevice, // the same, but a device, FIFO or socket (or standard output) that the
+                       // name leads to, through links too, is written in place: nothing is
+                       // replaced there
+};
+
+// Why a Begin or Finish failed, where its errno alone does not tell the user.
+enum class SafeWriteWhy : uint8_t {
+    None,
+    FolderAppendOnly,  // EPERM: the folder is append-only, so no file in it can be replaced
+    NoUnnamedInFolder, // EPERM: append-only, and only a named temporary, which could not be
+                       // removed again, was possible
+    FolderImmutable,   // EPERM: the folder is immutable, so nothing can be made in it
+    FileLocked,        // EPERM: the file itself is immutable or append-only
+};
+
+// What a Finish that replaced a file could not keep of it (bits; 0 when everything was kept).
+enum SafeWriteLoss : uint8_t {
+    SafeWriteLostAccessList = 1, // the access control list (the group's bits then narrowed)
+    SafeWriteLostAttributes = 2, // some of the user's extended attributes
 };
 
 enum class SafeWriteWay : uint8_t { Closed, Device, Unnamed, Named, InPlace };
@@ -48,8 +80,14 @@ struct SafeWrite {
     mode_t oldMode;
     dev_t oldDevice;
     ino_t oldInode;
-    int entry;      // the temporaries table entry of a Named file, -1 for none
-    char leaf[256]; // the target's name inside folder
+    int old; // the replaced file, opened to read (or O_PATH when it may not be read), for
+             // its access control list and extended attributes; -1 for none
+    bool oldReadable;
+    bool linkAtName;  // Unnamed in an append-only folder: linked in at the target's name itself
+    SafeWriteWhy why; // of the last failure of Begin or Finish (kept after it)
+    uint8_t lost;     // after Finish: the SafeWriteLoss bits of what the replacement lost
+    int entry;        // the temporaries table entry of a Named file, -1 for none
+    char leaf[256];   // the target's name inside folder
     char temporary[256];
     uint8_t* buffer; // InPlace: the new bytes, written only at Finish
     size_t length;
@@ -62,19 +100,26 @@ struct SafeWrite {
 [[nodiscard]] int SafeWriteBegin(SafeWrite* write, const char* path, SafeWriteHow how);
 
 // Writes count bytes; *done tells how many went through before an EINTR. A failure is also kept
-// in write->error, so that Finish refuses to put the file in place. Called by FileWrite, which
-// acts on EINTR itself, and by SafeWriteAll.
+// in write->error, so that Finish refuses to put the file in place. Called by FileWrite and by
+// PutBytes, the recording's GIF output, which act on EINTR themselves, and by SafeWriteAll.
 [[nodiscard]] int SafeWriteData(SafeWrite* write, const void* bytes, size_t count, size_t* done);
 
 // The same, calling again after EINTR, for the writers that take no signals. Called by
-// OutputWrite, WriteScreenshotPng, WriteScreenDump, PutBytes (the recording's GIF output) and
-// WriteNewPath.
+// OutputWrite, WriteScreenshotPng, WriteScreenDump and WriteNewPath (the rescue's files outside
+// the current folder).
 [[nodiscard]] int SafeWriteAll(SafeWrite* write, const void* bytes, size_t count);
 
 // Flushes the file and puts it in place; on a failure nothing is left and the target is as it
-// was. Called by FileClose, OutputFinish, WriteScreenshotPng, WriteScreenDump, RecordStop and
+// was (write->why may say why). On success write->lost tells what a replaced file could not
+// keep. Called by FileClose, OutputFinish, WriteScreenshotPng, WriteScreenDump, RecordStop and
 // WriteNewPath when every byte was handed over.
 [[nodiscard]] int SafeWriteFinish(SafeWrite* write);
+
+// The words for a failure's reason ("its folder is append-only (chattr +a), so no file in it can
+// be replaced"), or nullptr for SafeWriteWhy::None; and for what a replacement lost ("its access
+// control list"), or nullptr for none.
+const char* SafeWriteWhyText(SafeWriteWhy why);
+const char* SafeWriteLossText(uint8_t lost);
 
 // Drops the file: a temporary is removed, the target is left as it was. Called on a failed write
 // by FilesAbandonCreated, OutputFinish, OutputAbandon, WriteScreenshotPng, WriteScreenDump,
@@ -85,6 +130,8 @@ void SafeWriteAbandon(SafeWrite* write);
 // program's end.
 void SafeWriteAbandonAll();
 
-// For a tool without the platform's signal handling: SIGINT, SIGTERM and SIGHUP remove the named
-// temporaries, then end the process as the signal does. Called by facetool's main.
+// For a tool without the platform's signal handling: SIGINT, SIGTERM, SIGHUP and SIGPIPE (a
+// closed pipe) remove the named temporaries, then end the process as the signal does; SIGXFSZ is
+// ignored, so that a file-size limit fails the write (EFBIG) instead of killing the process.
+// Called by facetool's main.
 void SafeWriteRemoveTemporariesOnSignals();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host.h"
 #include "platform/safe_write.h"
 #include "platform/video.h"
 
@@ -38,8 +39,15 @@ uint64_t OriginMs;
 bool HaveOrigin;
 
 int PutBytes(GifFileType*, const GifByteType* bytes, int count) {
-    if (OutputError != 0) return 0;
-    OutputError = SafeWriteAll(&Output, bytes, size_t(count));
+    size_t left = size_t(count);
+    while (OutputError == 0 && left > 0) {
+        size_t done = 0;
+        int error = SafeWriteData(&Output, bytes, left, &done);
+        bytes += done;
+        left -= done;
+        // A FIFO whose reader takes nothing: a Ctrl-Break ends the wait, and the recording.
+        if (error != EINTR || HostTakeBreakSignal()) OutputError = error;
+    }
     return OutputError == 0 ? count : 0;
 }
 
@@ -152,7 +160,13 @@ uint64_t Hundredths(uint64_t ms) {
 } // namespace
 
 bool RecordStart(const char* path, bool fourByThree) {
-    int failed = SafeWriteBegin(&Output, path, SafeWriteHow::Replace);
+    int failed;
+    while ((failed = SafeWriteBegin(&Output, path, SafeWriteHow::Replace)) == EINTR) {
+        // FIDELITY 32: a FIFO with no reader yet: a Ctrl-Break (Ctrl+C, SIGTERM, SIGHUP) ends
+        // the wait, and the program then ends as at any Ctrl-Break (exit code 255), with nothing
+        // recorded.
+        if (HostTakeBreakSignal()) return true;
+    }
     if (failed != 0) {
         std::fprintf(stderr, "%s: cannot create the recording: %s\n", path, std::strerror(failed));
         return false;

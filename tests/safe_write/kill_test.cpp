@@ -48,9 +48,9 @@ std::string NewFolder(const std::string& base) {
 Counts KillLoop(int signal, bool named, int runs, const std::string& inputs,
                 const std::string& script, const std::string& base) {
     std::vector<uint8_t> old = Face(1), fresh = Face(2);
-    std::string exe = named ? NO_TMPFILE_PATH : MOBEDIT_PATH;
+    std::string exe = named ? REFUSE_CALLS_PATH : MOBEDIT_PATH;
     std::vector<std::string> args = {"--headless", "--script", script};
-    if (named) args.insert(args.begin(), MOBEDIT_PATH);
+    if (named) args.insert(args.begin(), {"tmpfile", MOBEDIT_PATH});
     // One whole run, to spread the signals over its length.
     std::string dir = NewFolder(base);
     WriteFileBytes(dir + "/face.fac", old);

@@ -18,31 +18,6 @@
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-// Saves bytes to path as FileCreate, FileWrite and FileClose do for the editor, in a child
-// process running as uid (root stays root): the first DOS error number, 0 when all went well.
-int SaveAs(uid_t uid, const std::string& path, const std::vector<uint8_t>& bytes) {
-    pid_t child = fork();
-    if (child == 0) {
-        if (uid != 0 &&
-            (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(uid, uid, uid) != 0))
-            _exit(250);
-        PlatformStartHeadlessForTest(1);
-        DosFile file;
-        uint16_t result = FileCreate(&file, path.c_str());
-        if (result == 0) {
-            uint16_t write = FileWrite(&file, bytes.data(), uint32_t(bytes.size()));
-            uint16_t close = FileClose(&file);
-            result = write ? write : close;
-        }
-        _exit(result);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 const std::vector<uint8_t> kNew = {3, 1, 7, 8, 9};
 const std::vector<uint8_t> kOld = {'o', 'l', 'd'};
 

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -17,6 +18,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/files.h"
+#include "platform/font.h"
+#include "platform/testing.h"
 #include "tests/support/run_program.h"
 
 extern char** environ;
@@ -232,6 +236,52 @@ Snapshot Expected(Target kind, const TargetFolder& folder, const Snapshot& befor
     return expected;
 }
 
+int SaveAs(uid_t uid, const std::string& path, const std::vector<uint8_t>& bytes, rlim_t limit) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (uid != 0 &&
+            (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(uid, uid, uid) != 0))
+            _exit(250);
+        rlimit size = {limit, limit};
+        if (limit != 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(251);
+        PlatformStartHeadlessForTest(1);
+        DosFile file;
+        uint16_t result = FileCreate(&file, path.c_str());
+        if (result == 0) {
+            uint16_t write = FileWrite(&file, bytes.data(), uint32_t(bytes.size()));
+            uint16_t close = FileClose(&file);
+            result = write ? write : close;
+        }
+        _exit(result);
+    }
+    return WaitForExit(child);
+}
+
+pid_t StartProgramAs(uid_t uid, const std::string& exe, const std::vector<std::string>& args,
+                     const std::string& workDir, const std::string& outPath, rlim_t limit) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
+            (!workDir.empty() && chdir(workDir.c_str()) != 0))
+            _exit(126);
+        if (uid != 0 && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                         setresuid(uid, uid, uid) != 0))
+            _exit(126);
+        rlimit size = {limit, limit};
+        if (limit != 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    EXPECT_GT(child, 0) << exe;
+    return child;
+}
+
 pid_t StartProgram(const std::string& exe, const std::vector<std::string>& args,
                    const std::string& workDir, const std::string& outPath) {
     posix_spawn_file_actions_t actions;
@@ -256,6 +306,52 @@ int WaitForExit(pid_t pid) {
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string PromptText(const ScreenDump& dump, int row) {
+    std::string text;
+    for (int column = 0; column < 40; ++column) {
+        char shown = '?';
+        for (int c = 32; c < 127 && shown == '?'; ++c) {
+            bool same = true;
+            for (int y = 0; y < 8 && same; ++y)
+                for (int x = 0; x < 8 && same; ++x) {
+                    bool on = Font8x8[c * 8 + y] & (0x80 >> x);
+                    same = dump.At(column * 8 + x, (row - 1) * 8 + y) == (on ? 15 : 0);
+                }
+            if (same) shown = char(c);
+        }
+        text += shown;
+    }
+    return text;
+}
+
+EditorSave RunEditorSave(const std::string& dir, const std::string& leaf,
+                         const std::vector<uint8_t>& face, const std::string& refuse) {
+    std::string scripts = MakeTempDir("editor-save");
+    chmod(scripts.c_str(), 0755);
+    WriteFileBytes(scripts + "/in.fac", face);
+    WriteTextFile(scripts + "/keys.txt",
+                  "type L\ntype " + scripts + "/in.fac\nkey Enter\ntype S\ntype " + leaf +
+                      "\nkey Enter\ndump " + scripts + "/after.dump\nkey Esc\n");
+    std::vector<std::string> args = {"--headless", "--script", scripts + "/keys.txt"};
+    std::string exe = MOBEDIT_PATH;
+    if (!refuse.empty()) {
+        args.insert(args.begin(), {refuse, exe});
+        exe = REFUSE_CALLS_PATH;
+    }
+    ProgramRun run = RunProgram(exe, args, dir);
+    EditorSave save{run.exitCode, "", run.err};
+    ScreenDump after;
+    if (!ReadScreenDump(scripts + "/after.dump", &after)) return save;
+    auto trimmed = [](std::string text) {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    };
+    save.prompt = trimmed(PromptText(after, 24));
+    std::string second = trimmed(PromptText(after, 25));
+    if (!second.empty()) save.prompt += " " + second;
+    return save;
 }
 
 bool WaitUntilBlockedIn(pid_t pid, const std::vector<std::string>& functions) {

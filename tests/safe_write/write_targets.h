@@ -3,9 +3,12 @@
 // before and after, and programs started in the background.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <map>
+
+#include "tests/support/run_program.h"
 #include <string>
 #include <vector>
 
@@ -57,11 +60,37 @@ Snapshot Expected(Target kind, const TargetFolder& folder, const Snapshot& befor
 // Mounts a tmpfs with the given options on dir (as root), or fails the test.
 bool MountTmpfs(const std::string& dir, const std::string& options);
 
+constexpr uid_t kNobody = 65534;
+
+// Saves bytes to path as FileCreate, FileWrite and FileClose do for the editor, in a child
+// process running as uid (root stays root; another user has nobody's group), under a file-size
+// limit of limit bytes when it is not 0: the first DOS error number, 0 when all went well.
+int SaveAs(uid_t uid, const std::string& path, const std::vector<uint8_t>& bytes, rlim_t limit = 0);
+
 // A program started with its standard output and error in files; WaitForExit gives its exit
-// code, or 128 + the signal that ended it.
+// code, or 128 + the signal that ended it. StartProgramAs runs it as uid (with nobody's group),
+// under a file-size limit of limit bytes when it is not 0.
 pid_t StartProgram(const std::string& exe, const std::vector<std::string>& args,
                    const std::string& workDir, const std::string& outPath);
+pid_t StartProgramAs(uid_t uid, const std::string& exe, const std::vector<std::string>& args,
+                     const std::string& workDir, const std::string& outPath, rlim_t limit = 0);
 int WaitForExit(pid_t pid);
+// The 40 visible columns of a text row (1..25) of the screen, as the console draws text in
+// colour 15 on black ('?' where a cell holds something else).
+std::string PromptText(const ScreenDump& dump, int row);
+
+// The editor, headless, loading face (a face file's bytes) and saving it as leaf in dir, then
+// ending with Esc; run through refuse (refuse_calls' list of calls, "tmpfile", "xattrs", ...) when
+// it is not empty. The prompt area's two rows after the Save (blanks at the ends cut, the rows
+// joined by one blank) and what was said on standard error.
+struct EditorSave {
+    int exitCode;
+    std::string prompt;
+    std::string err;
+};
+EditorSave RunEditorSave(const std::string& dir, const std::string& leaf,
+                         const std::vector<uint8_t>& face, const std::string& refuse = "");
+
 // Waits until the process sleeps in a kernel function whose name holds one of those given (its
 // /proc wchan); false
 // if it ended first.

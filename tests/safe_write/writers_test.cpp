@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
 #include "tests/safe_write/write_targets.h"
 #include "tests/support/run_program.h"
 
@@ -23,8 +22,8 @@ bool Named;
 
 ProgramRun Run(const std::string& exe, std::vector<std::string> args, const std::string& dir) {
     if (!Named) return RunProgram(exe, args, dir);
-    args.insert(args.begin(), exe);
-    return RunProgram(NO_TMPFILE_PATH, args, dir);
+    args.insert(args.begin(), {"tmpfile", exe});
+    return RunProgram(REFUSE_CALLS_PATH, args, dir);
 }
 
 // A writer: runs the program in the target's folder to write leaf there; its exit code.
@@ -49,25 +48,6 @@ std::string Inputs() {
     return dir;
 }
 
-// The text of row 24 of the screen, as the console draws it in colour 15.
-std::string PromptText(const ScreenDump& dump) {
-    std::string text;
-    for (int column = 0; column < 40; ++column) {
-        char shown = '?';
-        for (int c = 32; c < 127 && shown == '?'; ++c) {
-            bool same = true;
-            for (int y = 0; y < 8 && same; ++y)
-                for (int x = 0; x < 8 && same; ++x) {
-                    bool on = Font8x8[c * 8 + y] & (0x80 >> x);
-                    same = dump.At(column * 8 + x, 23 * 8 + y) == (on ? 15 : 0);
-                }
-            if (same) shown = char(c);
-        }
-        text += shown;
-    }
-    return text;
-}
-
 // The editor carries on after a failed Save, with "Save failed: error NNN, ..." on its prompt
 // area: NNN is the writer's result, 0 when the area is clear.
 int SaveFace(const std::string& dir, const std::string& leaf) {
@@ -78,7 +58,7 @@ int SaveFace(const std::string& dir, const std::string& leaf) {
     ProgramRun run = Run(MOBEDIT_PATH, {"--headless", "--script", scripts + "/keys.txt"}, dir);
     ScreenDump after;
     if (run.exitCode != 0 || !ReadScreenDump(scripts + "/after.dump", &after)) return -1;
-    std::string prompt = PromptText(after);
+    std::string prompt = PromptText(after, 24);
     if (prompt == std::string(40, ' ')) return 0;
     if (prompt.rfind("Save failed: error ", 0) != 0) return -2;
     return std::atoi(prompt.c_str() + 19);

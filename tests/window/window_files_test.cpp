@@ -173,3 +173,24 @@ TEST_F(WindowTest, CtrlPauseEndsAWaitOnAFifo) {
     EXPECT_EQ(run.exitCode, 255) << run.out << run.err;
     EXPECT_EQ(run.out.find("Runtime error"), std::string::npos) << run.out;
 }
+
+// --record onto a FIFO that no one reads yet: the open waits for a reader, and SIGTERM or
+// Ctrl+C then ends the program as a Ctrl-Break (255), not as a failed recording (1).
+TEST_F(WindowTest, ABreakEndsTheRecordingsWaitForAReader) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::string dir = MakeTempDir("window-record-fifo");
+        ASSERT_EQ(mkfifo((dir + "/run.gif").c_str(), 0644), 0);
+        std::string out = dir + ".out";
+        pid_t pid =
+            ::StartProgram(PLATFORM_DEMO_PATH, {"--scale", "1", "--record", "run.gif"}, dir, out);
+        ASSERT_TRUE(WaitUntilBlockedIn(pid, {"fifo_open", "wait_for_partner"}));
+        kill(pid, signal);
+        int code = WaitForExit(pid);
+        std::vector<uint8_t> printed = ReadFileBytes(out);
+        std::string said(printed.begin(), printed.end());
+        EXPECT_EQ(code, 255) << said;
+        EXPECT_EQ(said.find("recording"), std::string::npos) << said;
+        EXPECT_EQ(Contents(dir), (Snapshot{{"run.gif", "fifo"}}));
+    }
+}
