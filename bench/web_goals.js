@@ -26,7 +26,7 @@ const kb = (n) => (n / 1024).toFixed(1);
 const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
 
 function sizes() {
-  const page = ['index.html', 'page.css', 'keys.js', 'files.js', 'share.js', 'screen.js', 'host.js', 'examples/list.txt',
+  const page = ['index.html', 'page.css', 'options.js', 'keys.js', 'files.js', 'share.js', 'screen.js', 'terminal.js', 'host.js', 'examples/list.txt',
     ...fs.readFileSync(path.join(site, 'examples/list.txt'), 'utf8').split('\n').filter((n) => n).map((n) => 'examples/' + n)];
   for (const program of ['tumblemob', 'mobedit']) {
     const wasm = fs.statSync(path.join(site, program + '.wasm')).size;

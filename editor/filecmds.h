@@ -21,7 +21,7 @@ void SetImageHeight();    // Y or y
 
 // x.col of the current folder, loaded as Palette Load loads a palette (read whole, then put on
 // the display); a missing, short or unreadable file leaves the colours as they are, silently.
-// Called once by mobedit's main, after EditorStartup.
+// Once, after the editor's start-up has switched to the graphics mode and before the key loop.
 void LoadStartPalette();
 
 // Writes the prompt at text cell (1, 24) and reads one console line into name (at most
@@ -45,11 +45,11 @@ void ClearPromptArea();
 
 // A message on the prompt area from text cell (1, 24), in the text colour; what does not fit
 // the 40 visible columns of row 24 goes on from the last blank before them on row 25. It stays
-// until ClearPromptMessage. Called by the file and size commands on a failure.
+// until ClearPromptMessage.
 void ShowPromptMessage(const char* text);
 
-// Clears the prompt area when a message is on it. Called by the key pass after each key read,
-// before the key is handled.
+// Clears the prompt area when a message is on it. Called after each key read, before the key is
+// handled.
 void ClearPromptMessage();
 
 // The short meaning of a DOS error number ("path not found"), for the messages.

@@ -1,9 +1,29 @@
-// Editor help: the text of the keys and modes, 40 columns wide at most.
+// Editor help: the text of the keys and modes, 40 columns wide at most, and the --help text.
 #include "editor/help.h"
 
 #include "platform/platform.h"
 
 namespace {
+
+const char kAbout[] =
+    "The face editor: ten slots of face images up to 80 x 80, painted on a magnified grid.\n"
+    "\n"
+    "The arrows, Home, End, Page Up and Page Down, by the lock keys:\n"
+    "  neither lock      move the cursor (Home/End: first/last column, PgUp/PgDn: row)\n"
+    "  Scroll Lock on    scroll the view over the image (Ctrl+F11 toggles Scroll Lock)\n"
+    "  Caps Lock on      choose the pen colour (Up/Down by 1, Left/Right by 16)\n"
+    "Commands:\n"
+    "  Space  paint        U  take the colour under the cursor    + -  next/previous slot\n"
+    "  S  save the slot    L  load a face     `  load a palette   X Y  set width/height\n"
+    "  H h  mirror image/window   V v  flip image/window   ] [ . ,  rotate right/left/down/up\n"
+    "  E e  erase image/window    c  copy the window       p  paste   Esc  end\n"
+    "Mouse: click or drag on the grid to paint, right-click to take a cell's colour, click a\n"
+    "  swatch for the pen colour, the wheel scrolls the view. In the window F1 shows the keys.\n"
+    "\n"
+    "Files: only those whose names you type at the Save, Load and Palette Load prompts, as\n"
+    "typed (no extension added), from the current folder unless the name has one. Save writes\n"
+    "a face file (a width byte, a height byte, the pixels); Load reads one; Palette Load reads\n"
+    "a palette file of 768 bytes, such as the show's x.col. An empty name cancels.\n";
 
 const char kHelp[] = "MOBEDIT - any key or click closes help\n"
                      "Arrows Home End PgUp PgDn: the cursor\n"
@@ -27,6 +47,10 @@ const char kHelp[] = "MOBEDIT - any key or click closes help\n"
                      "(the window: the grid's 36 x 36 cells)";
 
 } // namespace
+
+// The editor draws no random numbers and only waits for keys: --seed and --speed say nothing to
+// it, and its --help leaves them out.
+const PlatformProgram kMobeditProgram = {"mobedit", kAbout, "Esc", 0};
 
 void OfferEditorHelp() {
     PlatformSetHelp(kHelp);

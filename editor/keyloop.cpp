@@ -15,17 +15,9 @@
 #include "platform/mouse.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
+#include "platform/scan_codes.h"
 
 namespace {
-
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanDown = 80;
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanPageUp = 73;
-constexpr uint8_t kScanPageDown = 81;
-constexpr uint8_t kScanHome = 71;
-constexpr uint8_t kScanEnd = 79;
 
 constexpr uint8_t kKeyExtended = 0;
 constexpr uint8_t kKeySpace = 32;

@@ -9,6 +9,7 @@
 #include "editor/screen.h"
 #include "editor/slots.h"
 #include "platform/mouse.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ constexpr int kGridEnd = 180; // the grid's right and bottom edge lines
 constexpr int kLastCell = kGridCells - 1;
 constexpr int kSwatchX = 210, kSwatchY = 100, kSwatchEnd = 80; // 16 swatches of 5 pixels
 constexpr int kViewSpan = kGridCells - 1;
-
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanDown = 80;
-constexpr uint8_t kScanUp = 72;
 
 bool Stroking;
 int StrokeX, StrokeY; // the cell the stroke reached last; 36 and above lie beyond the grid

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/error_sites.h"
 #include "editor/mouse.h"
 #include "editor/slots.h"
 #include "editor/undo.h"
 #include "editor/unsaved.h"
 #include "facelib/display.h"
-#include "platform/code_locations.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"

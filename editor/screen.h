@@ -19,32 +19,27 @@ void PutPixel(int16_t x, int16_t y, uint8_t colour);
 uint8_t GetPixel(int16_t x, int16_t y);
 
 // Repaints every grid cell's interior from the current slot's plane at its view.
-// Called by RedrawSlot and by the key loop's view mode.
 void PaintCells();
 
-// The four status lines: "X=", "Y=", "SX=", "SY=" with their values and a space.
-// Called by RedrawSlot, the key loop's view and cursor modes, the size commands, the undo and
-// the editor's mouse when it moves the cursor.
+// The four status lines: "X=", "Y=", "SX=", "SY=" with their values and a space. Every command
+// that changes a slot calls it (directly or through RedrawSlot) before it writes to the console,
+// and it hands the slot to the unsaved-work keeper (KeepUnsavedSlot) first.
 void ShowStatus();
 
 // Shows the current slot in the grid and the preview, trims its plane to the image, takes the
 // pen colour from the pixel under the cursor, draws the cursor marker and calls ShowStatus.
-// Called by the slot switch, by Load, by every image transformation but copy and by the undo.
 void RedrawSlot();
 
 // Text attribute 15, then the slot number at text cell (25, 19) and a line end.
-// Called by EditorStartup, the slot switch and Load.
 void ShowSlotNumber();
 
-// The swatch marker of PenColour: drawn and removed. Called by the key loop, RedrawSlot, the
-// editor's mouse and the undo.
+// The swatch marker of PenColour: drawn and removed.
 void DrawSwatchMarker();
 void RemoveSwatchMarker();
 
 // The cursor marker at the cursor's cell, in (UnderColour + 100) mod 256.
-// Called by RedrawSlot, the key loop and paint.
 void DrawCursorMarker();
 
 // Takes the ten planes, sets up the slots and the drawing state and draws the start-up screen.
-// Called once by mobedit's main, after FaceGraphicsStartup and before the key loop.
+// Called once, after FaceGraphicsStartup and before the key loop.
 void EditorStartup();

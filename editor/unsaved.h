@@ -11,10 +11,10 @@
 constexpr int kLargestFaceFile = 2 + 80 * 80; // 6,402 bytes
 
 // The face file of a slot as Save writes it: sx, sy, then the sy rows of sx plane bytes.
-// Returns its length. Called by Save and the keeper below.
+// Returns its length.
 int SlotFaceBytes(int slot, uint8_t* bytes);
 
-// Every slot as it starts counts as on disk. Called by EditorStartup after the slots are set.
+// Every slot as it starts counts as on disk. Called once the slots are set up.
 void UnsavedStartup();
 
 // Hands the slot's face to the rescue when it differs from the one on disk, and takes it back
@@ -22,10 +22,8 @@ void UnsavedStartup();
 // ShowStatus, which every command that changes a slot calls before it writes to the console.
 void KeepUnsavedSlot(int slot);
 
-// Whether the slot differs from its face on disk, as the last KeepUnsavedSlot found it. Called
-// by OfferQuitQuestion.
+// Whether the slot differs from its face on disk, as the last KeepUnsavedSlot found it.
 bool SlotUnsaved(int slot);
 
-// The slot's face is on disk now as these bytes (a Save that succeeded, a Load). Called by the
-// file commands.
+// The slot's face is on disk now as these bytes (a Save that succeeded, a Load).
 void MarkSlotOnDisk(int slot, const uint8_t* bytes, int count);

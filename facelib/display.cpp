@@ -1,12 +1,11 @@
 // Display: the graphics mode, the palette upload and the two off-screen pictures.
 #include "facelib/display.h"
 
+#include "facelib/error_sites.h"
 #include "platform/console.h"
-#include "platform/code_locations.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
-
 
 uint8_t* WorkBuffer = nullptr;
 uint8_t* BackBuffer = nullptr;

@@ -22,13 +22,11 @@ extern uint8_t* BackBuffer;
 
 // Takes WorkBuffer then BackBuffer from the heap (error 203 with the display still in text mode
 // when one cannot be had), switches to mode 13h and turns direct video writes off.
-// Called once by each program, after ConsoleStartup and before its own start-up.
+// Called once, after ConsoleStartup and before the program's own start-up.
 void FaceGraphicsStartup();
 
 // Mode 13h: the screen is cleared to colour 0 and the adapter's default colours come back.
-// Called by FaceGraphicsStartup, ShowStartup and EditorStartup.
 void SetGraphicsMode();
 
 // Uploads all 256 entries to the adapter unchanged (no range check, no scaling).
-// Called by the show after loading "x.col" and by the editor's Palette Load.
 void SetPalette(const Palette& palette);

@@ -26,11 +26,9 @@ struct FaceListName {
 };
 
 // Rule 4: whether the list is at its end (end of file or a Ctrl-Z next). Returns 0 or the
-// file system's error number; *atEnd is set when it returns 0. Called before every line by
-// LoadFaceList and by facetool's list check and contact sheet.
+// file system's error number; *atEnd is set when it returns 0. Called before every line.
 uint16_t FaceListAtEnd(TextFile* list, bool* atEnd);
 
 // Rules 1 to 3: reads the next name and skips the rest of its line. Returns 0 or the file
-// system's error number. Called by LoadFaceList and by facetool's list check and contact sheet,
-// after FaceListAtEnd.
+// system's error number. Called only after FaceListAtEnd found no end.
 uint16_t ReadFaceListName(TextFile* list, FaceListName* name);

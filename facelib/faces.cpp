@@ -1,8 +1,8 @@
 // Faces: the face table and the loader that reads a face list and the face files it names.
 #include "facelib/faces.h"
 
+#include "facelib/error_sites.h"
 #include "facelib/facelist.h"
-#include "platform/code_locations.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
@@ -17,7 +17,8 @@ DosFile faceFile;
 
 void LoadFace(const char* name) {
     IoCheck(FileOpen(&faceFile, name), LocationCode(FaceFileOpen));
-    FaceImage* face = static_cast<FaceImage*>(HeapTake(sizeof(FaceImage), LocationCode(FaceRecordBlock)));
+    FaceImage* face =
+        static_cast<FaceImage*>(HeapTake(sizeof(FaceImage), LocationCode(FaceRecordBlock)));
     FaceTable[FaceCount] = face;
     IoCheck(FileRead(&faceFile, &face->width, 1), LocationCode(FaceWidthRead));
     IoCheck(FileRead(&faceFile, &face->height, 1), LocationCode(FaceHeightRead));

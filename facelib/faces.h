@@ -25,5 +25,5 @@ extern int16_t FaceCount;
 // heap, reads the sizes and the pixels, and closes the file. Every failure ends the program with
 // the run-time error report. Empty names are passed over; after 201 faces the rest of the list
 // is not read; a face of width or height 0 gets no pixel block (pixels is nullptr).
-// Called once by the show's start-up.
+// Called once: the blocks of the faces stay taken until the program ends.
 void LoadFaceList(const char* listName);

@@ -18,35 +18,33 @@ struct NativeFace;
 
 // Translates one routine's records; nullptr when native code is unavailable or disabled. The
 // records must stay where they are while the native code is in use (CompiledTable's blocks
-// last until the program ends). Called by CompileFaces once per face, after the records are
-// built.
+// last until the program ends). Called once per face, after its records are built.
 const NativeFace* TranslateRecords(const uint8_t* routine);
 
 // Draws the stores whose displacement is below limit, relative to base, and no other: the
 // native code from the last row whose every store is below limit, and the records of the one
 // row that limit cuts, if any. With limit = the bytes from base to the picture's end this is
-// exactly what RunRecords draws. Called by RenderFrame's draw pass, tests and benchmarks.
+// exactly what RunRecords draws.
 void RunNative(const NativeFace* face, uint8_t* base, int32_t limit);
 
 // The address of the code that draws the whole routine (every row); for tests of the code's
-// pages. Called by tests.
+// pages.
 const void* NativeCodeAddress(const NativeFace* face);
 
 // Whether faces translated from now on may use 32-byte AVX stores where the CPU has them (the
-// default), or keep to SSE2; and whether the faces translated last use them. Called by tests
-// and benchmarks of both kinds of code.
+// default), or keep to SSE2; and whether the faces translated last use them. For tests and
+// benchmarks of both kinds of code.
 void SetNativeAvxAllowed(bool allowed);
 bool NativeAvxInUse();
 
-// Turns native code off for the rest of the run, or back on. Called by tests of the portable
-// path and by the benchmarks that measure it.
+// Turns native code off for the rest of the run, or back on (tests and benchmarks of the
+// portable path).
 void SetNativeCodeEnabled(bool enabled);
 
-// Bytes of memory the native code takes now: every mapping, in whole pages. Called by
-// benchmarks.
+// Bytes of memory the native code takes now: every mapping, in whole pages.
 uint32_t NativeCodeBytes();
 
 // Unmaps every routine made so far; each NativeFace handed out is invalid afterwards, so the
-// faces must be compiled again before the next frame. Called by tests and benchmarks that
-// compile faces again and again in one process.
+// faces must be compiled again before the next frame. For runs that compile faces again and
+// again in one process (tests, benchmarks).
 void ReleaseNativeCode();

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "facelib/display.h"
+#include "facelib/error_sites.h"
 #include "facelib/native_code.h"
 #include "facelib/row_copy.h"
-#include "platform/code_locations.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/video.h"

@@ -31,14 +31,14 @@ extern Actor ActorTable[kMaxFaces];
 extern int16_t DrawCount;
 
 // Builds CompiledTable entries 0..FaceCount - 1 from FaceTable (error 203 when the heap cannot
-// supply a block). Called once by the show, after LoadFaceList and before the first frame.
+// supply a block). Called once, after LoadFaceList and before the first frame.
 // Routines are assembled in a static area that holds the largest face (255 x 255); a pixel whose
 // displacement would pass 65,535 gets no record. Each routine is also handed to
 // TranslateRecords, whose native code, if any, the draw pass uses wherever the actor stands.
 void CompileFaces();
 
 // Draws actors 0..DrawCount - 1 into WorkBuffer through their routines, copies their rectangles
-// to the screen and restores those rectangles from BackBuffer. Called once per frame by the show.
+// to the screen and restores those rectangles from BackBuffer. Called once per frame.
 // Every pass is clipped at the buffers' end; an actor whose face is not below FaceCount or whose
 // top-left byte lies outside the buffers is left out of all three passes, and actors from 201 on
 // are never looked at.
@@ -47,5 +47,4 @@ void RenderFrame();
 // Runs a routine by interpreting its records against a buffer of 64,000 bytes: every store at
 // base + displacement that falls inside the buffer is made, every other one is skipped (the
 // clipping at the buffers' end). The portable path, and the reference for the native code.
-// Called by RenderFrame's draw pass, by tests and by the benchmarks.
 void RunRecords(const uint8_t* routine, uint8_t* buffer, int32_t base);

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Fixed-size moves; memcpy of a constant size compiles to one load and one store.
 template <int N> inline void Move(uint8_t* target, const uint8_t* source) {
     uint8_t chunk[N];

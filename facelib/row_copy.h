@@ -6,5 +6,5 @@
 
 // Copies height rows of width bytes, row r starting at byte base + r * 320, from source to
 // target. Rows are copied top to bottom; bytes at or beyond the picture's end (64,000) are
-// neither read nor written. Called by RenderFrame's show and restore passes.
+// neither read nor written.
 void CopyRect(uint8_t* target, const uint8_t* source, int32_t base, int width, int height);

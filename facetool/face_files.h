@@ -39,8 +39,7 @@ bool IsPngFile(const char* name);
 // The show looks up the faces of its list in the folder that holds the list (its current
 // folder), so check and sheet make the list's folder the current one before they read it.
 // Returns the list's name within that folder; null when the folder cannot be entered (for the
-// show: the list's path is not found, error 3). Called by check and sheet once, before they open
-// the list.
+// show: the list's path is not found, error 3). Called once, before the list is opened.
 const char* EnterListFolder(const char* listName);
 
 // Whether any opaque pixel lies within margin pixels of the face's edge.

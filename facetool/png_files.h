@@ -3,9 +3,7 @@
 // their cause in plain words, and a false result. Gamma, colour profiles and colour spaces are
 // not applied: pixels are taken as their values, as pixel art drawn in a palette wants.
 //
-// State: none beyond the caller's PngPicture. Operations: called by the palette formats (a PNG's
-// palette, the swatch picture), by export and import (faces as PNG) and by sheet (the contact
-// sheet).
+// State: none beyond the caller's PngPicture.
 #pragma once
 
 #include <cstdint>

@@ -30,7 +30,7 @@ void ReportFlush();
 // "" for one, "s" for any other count: "1 colour", "2 colours".
 const char* Plural(long count);
 
-// The DOS error number's meaning ("file not found", ...). Called by check and sheet.
+// The DOS error number's meaning ("file not found", ...).
 const char* DosErrorText(unsigned code);
 
 // The text with every byte a user could not see made visible: a blank as "·", a control

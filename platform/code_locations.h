@@ -1,65 +1,37 @@
-// Code locations: every place that can end a program with a run-time error report, named in one
-// table. The report writes a location as four hex digits of the module, a colon and four of the
-// site within it ("Runtime error 002 at 0011:0001."); the numbers below are those the programs
-// have always reported, so that a report read years ago still points at the same place.
+// Code locations: the places that can end a program with a run-time error report. The report
+// writes a location as four hex digits of the module, a colon and four of the site within it
+// ("Runtime error 002 at 0011:0001."). The platform keeps the type, the rule that no two
+// places share a location and the report; each program and library that calls RunError,
+// IoCheck or HeapTake declares its own locations (with the words of the hint that follows the
+// report) and registers them at start-up. The numbers are those the programs have always
+// reported, so that a report read years ago still points at the same place.
 //
-// Called by every module that calls RunError, IoCheck or HeapTake; the README's table of
-// locations is checked against this file by a test (tests/platform/code_locations_test.cpp).
+// State: the registered tables (a few; each stays the caller's).
 #pragma once
 
 #include <cstdint>
 
 struct CodeLocation {
     uint16_t module;
-    uint16_t site;
-    const char* what; // as the README's table names it
+    uint16_t site;     // 1 and up
+    const char* what;  // as the README's table names it
+    const char* doing; // what the program was doing there, for the hint: "reading the palette"
+    bool concernsFile; // the failure concerns the file of the last file operation (a heap
+                       // block concerns none)
 };
 
 constexpr uint32_t LocationCode(CodeLocation location) {
     return (uint32_t(location.module) << 16) | location.site;
 }
 
-// Modules.
-constexpr uint16_t DisplayModule = 0x0010;
-constexpr uint16_t FaceLoaderModule = 0x0011;
-constexpr uint16_t CompilerModule = 0x0013;
-constexpr uint16_t ShowModule = 0x0020;
-// 0x0030 and 0x0031 were the editor's file commands and number input, whose failures no longer
-// end the program.
-constexpr uint16_t EditorScreenModule = 0x0032;
+// Registers a table of locations. Registering the same table again does nothing. A location
+// with site 0, or one that shares its code with a location registered before, is a fault of the
+// program: the process ends (abort) with a line on stderr naming both.
+void RegisterCodeLocations(const CodeLocation* locations, int count);
 
-// The display (facelib/display.cpp): the two picture buffers.
-constexpr CodeLocation WorkBufferBlock{DisplayModule, 0x0001, "WorkBuffer"};
-constexpr CodeLocation BackBufferBlock{DisplayModule, 0x0002, "BackBuffer"};
+// The registered location with code where, nullptr when none is registered.
+const CodeLocation* FindCodeLocation(uint32_t where);
 
-// The face loader (facelib/faces.cpp).
-constexpr CodeLocation FaceFileOpen{FaceLoaderModule, 0x0001, "open a face file"};
-constexpr CodeLocation FaceRecordBlock{FaceLoaderModule, 0x0002, "a face's record"};
-constexpr CodeLocation FaceWidthRead{FaceLoaderModule, 0x0003, "read a face's width"};
-constexpr CodeLocation FaceHeightRead{FaceLoaderModule, 0x0004, "read a face's height"};
-constexpr CodeLocation FacePixelBlock{FaceLoaderModule, 0x0005, "a face's pixel block"};
-constexpr CodeLocation FacePixelsRead{FaceLoaderModule, 0x0006, "read a face's pixels"};
-constexpr CodeLocation FaceFileClose{FaceLoaderModule, 0x0007, "close a face file"};
-constexpr CodeLocation FaceListOpen{FaceLoaderModule, 0x0008, "open the face list"};
-constexpr CodeLocation FaceListEndTest{FaceLoaderModule, 0x0009, "the face list's end test"};
-constexpr CodeLocation FaceListNameRead{FaceLoaderModule, 0x000A, "read a name of the list"};
-constexpr CodeLocation FaceListClose{FaceLoaderModule, 0x000B, "close the face list"};
-
-// The compiler (facelib/renderer.cpp).
-constexpr CodeLocation RoutineBlock{CompilerModule, 0x0001, "a routine's block"};
-
-// The show (show/show.cpp): the palette x.col.
-constexpr CodeLocation ShowPaletteOpen{ShowModule, 0x0001, "open x.col"};
-constexpr CodeLocation ShowPaletteRead{ShowModule, 0x0002, "read x.col"};
-constexpr CodeLocation ShowPaletteClose{ShowModule, 0x0003, "close x.col"};
-
-// The editor's screen (editor/screen.cpp).
-constexpr CodeLocation SlotPlaneBlock{EditorScreenModule, 0x0001, "a slot's plane"};
-
-// Every location, for the test that no two share a code and that the README lists each.
-constexpr CodeLocation AllCodeLocations[] = {
-    WorkBufferBlock, BackBufferBlock,  FaceFileOpen,   FaceRecordBlock, FaceWidthRead,
-    FaceHeightRead,  FacePixelBlock,   FacePixelsRead, FaceFileClose,   FaceListOpen,
-    FaceListEndTest, FaceListNameRead, FaceListClose,  RoutineBlock,    ShowPaletteOpen,
-    ShowPaletteRead, ShowPaletteClose, SlotPlaneBlock,
-};
+// The registered locations in the order registered: up to max of them in out; the number of
+// registered locations.
+int RegisteredCodeLocations(const CodeLocation** out, int max);

@@ -20,50 +20,42 @@
 #include <string_view>
 
 // Records the current text mode (LastMode) and text attribute and takes over Ctrl-Break.
-// Called once by each program's main, first of all, and by PlatformStartHeadlessForTest.
+// Called once, before any other console call (PlatformStartHeadlessForTest calls it too).
 void ConsoleStartup();
 
 // Direct video writes on (the start-up state) or off (text goes through the video BIOS).
-// Called by facelib's FaceGraphicsStartup and by the editor's start-up with false.
 void SetDirectVideo(bool on);
 
-// Text cursor, 1-based cells within the text window. GotoXY: called by the editor whenever it
-// places text. WhereX and WhereY: called by tests and fuzz targets, which follow the cursor.
+// Text cursor, 1-based cells within the text window.
 void GotoXY(int column, int row);
 int WhereX();
 int WhereY();
 
 // TextColor(n): keeps the attribute's background bits 4..6 and sets the foreground to n, with
 // the blink bit when n is above 15. SetTextAttr stores the attribute whole; GetTextAttr reads it.
-// Called by the editor (SetTextAttr(15)), the show's sign-off (TextColor) and tests
-// (GetTextAttr).
 void TextColor(uint8_t colour);
 void SetTextAttr(uint8_t attribute);
 uint8_t GetTextAttr();
 
 // Writes text at the text cursor (no line end), a signed number in decimal (at least one digit),
-// and a line end (CR LF): the run time's Write(text), Write(number) and WriteLn. ConsoleWrite:
-// called by every console text of both programs. ConsoleWriteNumber and ConsoleWriteLine: called
-// by tests, which keep the rest of the run time's console at hand; the programs write their
-// numbers as text.
+// and a line end (CR LF): the run time's Write(text), Write(number) and WriteLn.
 // A Ctrl-Break is acted on at the end of each of these calls.
 void ConsoleWrite(std::string_view text);
 void ConsoleWriteNumber(int32_t value);
 void ConsoleWriteLine();
 // Text and a line end as one write statement (the run time's WriteLn(text)), so that a pending
-// Ctrl-Break is acted on only after the line end. Called by the editor's ShowSlotNumber.
+// Ctrl-Break is acted on only after the line end.
 void ConsoleWriteLn(std::string_view text);
 
 // The console's text-mode switch (TP's TextMode): BiosSetMode(mode), clears the screen, puts the
 // cursor in the top-left cell and the attribute back to the one recorded at start-up.
 // LastMode() is the text mode recorded by ConsoleStartup.
-// Called at the end of both programs.
 void TextMode(uint8_t mode);
 uint8_t LastMode();
 
 // Key read: waits for one key; an extended key gives 0 and its scan code on the next read.
-// Called by the editor's key pass. KeyPressed only looks whether a key is waiting and leaves it.
-// Called by the show once per frame.
+// KeyPressed only looks whether a key is waiting and leaves it; each call is a host's KeyTest
+// turn, which a paced host counts as a frame.
 uint8_t ReadKey();
 bool KeyPressed();
 
@@ -75,14 +67,13 @@ bool KeyPressed();
 //
 // ConsoleReadLine: the rest of the current input line (a new line is typed when none is
 // pending) into text, at most capacity - 1 characters and a terminating 0; the line end is
-// taken. Returns the length. Called by the editor's file-name prompt.
+// taken. Returns the length.
 int ConsoleReadLine(char* text, int capacity);
 
 // Character access to the input line for number reads: ConsolePeekChar returns the next
 // character of the pending line, typing a new line when none is pending; a line ends in
 // 13 then 10. ConsoleTakeChar takes that character. ConsoleSkipLine drops the rest of the pending
-// line up to and including its line end. Called by the editor's ReadConsoleNumber and its
-// width and height commands.
+// line up to and including its line end.
 uint8_t ConsolePeekChar();
 void ConsoleTakeChar();
 void ConsoleSkipLine();

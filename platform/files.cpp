@@ -411,3 +411,7 @@ const char* FilesLastTextName() {
 const char* FileCloseLoss() {
     return LastLoss;
 }
+
+bool FileNameExists(const char* name) {
+    return access(name, F_OK) == 0;
+}

@@ -49,8 +49,6 @@ struct TextFile {
 };
 
 // Open an existing file as plain bytes with read and write access.
-// Called by facelib's face loader, the show's palette load, the editor's Load commands and
-// facetool's ReadFaceAsShow.
 [[nodiscard]] uint16_t FileOpen(DosFile* file, const char* name);
 
 // Create a file, or replace one that exists, through the safe write (safe_write.h): the new
@@ -60,14 +58,13 @@ struct TextFile {
 // without closing it. A replaced file keeps its permission bits (and its owner where the process
 // may), a link stays a link (the file it names is replaced, or made when it dangles), and a
 // device or FIFO such as /dev/null is written in place. No space or no inode for the file gives
-// 101. Called by the editor's Save.
+// 101.
 [[nodiscard]] uint16_t FileCreate(DosFile* file, const char* name);
 
 // Create a file that must not exist: like FileCreate, but FileClose puts it in place with a step
 // that never replaces anything, and gives 80 (DosFileExists) when the name exists by then (as a
 // link too, dangling or not), leaving nothing behind; the create itself gives 80 when the name
-// exists already. Called by WriteNewFile, the rescue's write of each changed slot, which
-// must never replace a file.
+// exists already. For files that must never replace one (the rescue's).
 [[nodiscard]] uint16_t FileCreateNew(DosFile* file, const char* name);
 
 // Block read and write of count bytes. A read that gets fewer bytes gives 100; a write that the
@@ -90,13 +87,21 @@ struct TextFile {
 // or an empty text when it kept everything.
 const char* FileCloseLoss();
 
-// Text files, read byte by byte through a buffer (the face list). TextOpen opens for reading
+// Text files, read byte by byte through a buffer (a list of names). TextOpen opens for reading
 // only, as the run time's Reset of a text file does. TextGetByte stores the next byte in *byte,
-// or -1 at the end of the file; no byte is treated specially (the face list's rules about CR, LF
-// and Ctrl-Z belong to the face list reader). A Ctrl-Break (or a signal that raises one) ends
-// the program as at a console call whenever the buffer is filled, every 512 bytes, so that a
-// file without end can always be left.
+// or -1 at the end of the file; no byte is treated specially (a list's rules about CR, LF and
+// Ctrl-Z belong to its reader). A Ctrl-Break (or a signal that raises one) ends the program as
+// at a console call whenever the buffer is filled, every 512 bytes, so that a file without end
+// can always be left.
 [[nodiscard]] uint16_t TextOpen(TextFile* file, const char* name);
 [[nodiscard]] uint16_t TextGetByte(TextFile* file, int* byte);
 [[nodiscard]] uint16_t TextPeekByte(TextFile* file, int* byte);
 [[nodiscard]] uint16_t TextClose(TextFile* file);
+
+// For the hints after a run-time error report (error_hints.h): the name of the file of the last
+// file operation (as given, cut to 79 characters), and of the last text file opened, empty
+// before any; whether a name names anything in the host's file system (a file, a folder, a
+// link), which no DOS call of the programs asks.
+const char* FilesLastName();
+const char* FilesLastTextName();
+bool FileNameExists(const char* name);

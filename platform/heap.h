@@ -8,11 +8,10 @@
 
 // Takes size bytes (contents undefined), a block of any size: only the limit on the total and
 // what the host can give bound it. When the heap cannot supply them, the program ends with the
-// run-time error report, error 203, at code location where. Called by facelib's start-up,
-// face loader and compiler, and by the editor's start-up.
+// run-time error report, error 203, at code location where (a registered one:
+// code_locations.h).
 void* HeapTake(uint32_t size, uint32_t where);
 
-// Bytes taken so far, and a new limit on the total (0: unlimited). Called by tests, and
-// SetHeapLimit by the start-up for --heap-limit.
+// Bytes taken so far, and a new limit on the total (0: unlimited; --heap-limit sets it).
 uint32_t HeapUsed();
 void SetHeapLimit(uint32_t bytes);

@@ -34,7 +34,7 @@ extern PlatformOptions Options;
 
 // Why the model gives the host its turn.
 enum class HostTurn : uint8_t {
-    KeyTest,    // the program looked for a waiting key (the show: once a frame)
+    KeyTest,    // the program looked for a waiting key (a program that runs on its own: a frame)
     KeyWait,    // the program waits for a key and the buffer is empty
     InputWait,  // the program waits for a key or a mouse change, and neither is there
     RandomDraw, // kDrawsPerTurn random draws have been made since the last such turn
@@ -46,10 +46,10 @@ enum class HostTurn : uint8_t {
 // The pace of random draws: the one place where the run time and a host that keeps the PC's
 // pace agree on it. The run time gives the host a RandomDraw turn after every kDrawsPerTurn
 // draws, and such a host lets each of those turns take kDrawsPerTurn / kPcDrawsPerSecond
-// seconds. kPcDrawsPerSecond is the pace of the PCs the show was made for, whose scatter of
-// 128,001 dots (three draws each) filled the screen in about a second; the show's tests pin
-// that a scatter draws exactly that many, so that a change to the show's draws fails a test
-// instead of silently changing the window's pace.
+// seconds (platform/host_pace, shared by the window and the web page). kPcDrawsPerSecond is the
+// pace of the PCs the programs were made for, on which a scatter of 128,001 dots (three draws
+// each) filled the screen in about a second; a test pins that the scatter draws exactly that
+// many, so that a change to its draws fails a test instead of silently changing the pace.
 constexpr uint32_t kDrawsPerTurn = 1024;
 constexpr uint32_t kPcDrawsPerSecond = 384003;
 
@@ -143,14 +143,14 @@ const char* PlatformQuestionText(uint8_t* key);
 const char* PlatformHelpText();
 // The keyboard's own lock states as the host sees them (keyboard.cpp): a lock that changed there
 // since the host last said sets the model's; one that did not keeps the model's own (toggled
-// with Ctrl+F11, a page's button or a key script). True when anything changed. Called by the
-// window host and the web host on their keyboard's events; KeyboardForgetHostLocks by their
-// start, so that the first report sets both locks.
+// with Ctrl+F11, a page's button or a key script). True when anything changed. A host calls it
+// on its keyboard's events, and KeyboardForgetHostLocks once at its start, so that its first
+// report sets both locks.
 bool KeyboardFollowHostLocks(bool capsLock, bool scrollLock);
 void KeyboardForgetHostLocks();
 // The line a host shows beside the picture (status.cpp): the program's name, then its status
-// text, or the names of the locks that are on when it set none. Called by the window host (its
-// title) and by the web host (its status line).
+// text, or the names of the locks that are on when it set none (a window's title, a page's
+// status line).
 void PlatformStatusLine(char* line, int size);
 // The key script (script.cpp): whether one is loaded and not used up; what a host does with it
 // when the program finds the buffer empty: for a key test, one step of a wait or the next lines;

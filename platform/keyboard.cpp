@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/model.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
@@ -58,16 +59,16 @@ uint8_t ScanCodeForCharacter(uint8_t character) {
     if (character >= 1 && character <= 26) {
         switch (character) {
         case 8:
-            return 0x0E; // Backspace
+            return kScanBackspace;
         case 9:
-            return 0x0F; // Tab
+            return kScanTab;
         case 13:
-            return 0x1C; // Enter
+            return kScanEnter;
         default:
             return kPrintableScanCodes['a' + character - 1 - 32]; // Ctrl+letter
         }
     }
-    if (character == 27) return 0x01;
+    if (character == 27) return kScanEsc;
     return 0;
 }
 

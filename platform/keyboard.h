@@ -12,14 +12,11 @@ constexpr uint8_t kFlagCapsLock = 0x40;   // bit 6
 
 // Interrupt 16h, function 00h: waits for a key and removes it from the buffer. Returns the
 // scan code in the high byte and the character code in the low byte (0 for an extended key).
-// Called by the console's ReadKey.
 uint16_t BiosReadKey();
 
 // Interrupt 16h, function 01h: whether a key is waiting; takes nothing from the buffer.
-// Called by the console's KeyPressed.
 bool BiosKeyWaiting();
 
-// The keyboard flag byte at 0040:0017 (bit 6 Caps Lock on, bit 4 Scroll Lock on).
-// Called by the editor's LockKeyActive whenever it handles an extended key, by the status text
-// and the window host and the web host to follow the locks, and by the key script's lock lines.
+// The keyboard flag byte at 0040:0017 (bit 6 Caps Lock on, bit 4 Scroll Lock on), as it is at
+// the moment of the call: a program reads it when it handles a key to see the locks in force.
 uint8_t BiosKeyboardFlags();

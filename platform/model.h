@@ -33,8 +33,9 @@ void TakeInterruptSignal();
 void ConsoleDrawReport(const char* text);
 void ConsoleFinish();
 // The one end of a Ctrl-Break: when one is pending, the keyboard buffer is emptied, "^C" and a
-// line end are written and the program ends with exit code 255. Called by the console's key
-// reads and writes, and by Interrupted when a file call that waits on a FIFO was broken.
+// line end are written and the program ends with exit code 255. Only the console's key reads and
+// writes call it, and a file call that waits on a FIFO once it was broken (Interrupted), so that
+// a break acts at those moments alone.
 void ConsoleCheckBreak();
 
 // The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
@@ -47,10 +48,6 @@ void RescueWriteAll();
 // FilesAbandonCreated by Halt: removes the temporary files of creates never closed.
 void FilesStartup();
 void FilesAbandonCreated();
-// The name of the file of the last file operation (as given, cut to 79 characters), and of the
-// last text file opened; empty before any. By the hint after a run-time error report.
-const char* FilesLastName();
-const char* FilesLastTextName();
 
 // The key script (script.cpp). ScriptLoad parses the whole file before the program starts and
 // reports a bad line on stderr ("FILE:LINE: problem"); false then. ScriptAdvance runs lines in

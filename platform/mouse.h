@@ -20,35 +20,32 @@ constexpr uint16_t kMouseLeftDown = 1;  // bit 0 of the button state
 constexpr uint16_t kMouseRightDown = 2; // bit 1
 
 // Function 00h, reset and status: true when a mouse is installed. Clears the counts and the
-// wheel and hides the pointer. A program calls it once, before it uses the mouse: called by
-// StartEditorMouse.
+// wheel and hides the pointer. A program calls it once, before it uses the mouse; until then
+// the host leaves the pointer as it is and a key wait waits for keys alone.
 bool MouseReset();
 
 // Functions 01h and 02h: show and hide the pointer. The driver keeps a counter, as DOS drivers
 // did: the pointer shows while it is 0; reset sets it to -1, hide lowers it, show raises it up to
-// 0. Show: called by StartEditorMouse. Hide: no program here hides it again; called by tests.
+// 0.
 void MouseShowPointer();
 void MouseHidePointer();
 
 // Function 03h: the pointer's position (x 0..319, y 0..199) and the buttons held (bit 0 left,
 // bit 1 right). Marks everything so far as seen by the program (MouseWaitForKeyOrChange).
-// Called by the editor on every mouse change.
 uint16_t MouseGetState(int16_t* x, int16_t* y);
 
 // Functions 05h and 06h: how often the button was pressed (released) since the last call for
 // that button, and where the pointer was at the last of them; the count starts again at 0.
-// Called by the editor on every mouse change.
 uint16_t MousePressInfo(MouseButton button, int16_t* x, int16_t* y);
 uint16_t MouseReleaseInfo(MouseButton button, int16_t* x, int16_t* y);
 
 // The wheel steps since the last call (positive towards the user, that is down; negative up),
 // as wheel drivers reported them with function 03h; the count starts again at 0. The sideways
-// steps (positive right) of tilting wheels and touchpads likewise. Called by the editor on every
-// mouse change.
+// steps (positive right) of tilting wheels and touchpads likewise.
 int16_t MouseTakeWheel();
 int16_t MouseTakeSidewaysWheel();
 
-// The editor's wait: waits until a key is waiting (true) or, once the driver is reset, the mouse
-// changed since the program last called MouseGetState (false). Without a reset driver it is a
-// plain wait for a key. Called by the editor's key pass.
+// A program's wait for input: waits until a key is waiting (true) or, once the driver is reset,
+// the mouse changed since the program last called MouseGetState (false). Without a reset driver
+// it is a plain wait for a key.
 bool MouseWaitForKeyOrChange();

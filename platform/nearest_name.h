@@ -1,5 +1,5 @@
 // Nearest name: the name a mistyped one was most likely meant to be, for the "did you mean"
-// of the programs' options and of facetool's options and commands.
+// of options and commands.
 //
 // State: none. Operations: NearestName.
 #pragma once

@@ -1,6 +1,6 @@
 // Rescue: the files a program wants written if it ends abnormally, so that the user's work
 // survives. The program hands over each file's bytes whenever they change and takes them back
-// once they are safe (the editor: each slot changed since it was last saved or loaded); the
+// once they are safe (say, each image changed since it was last saved or loaded); the
 // platform never calls into the program for them.
 //
 // When the program ends by Ctrl-Break (Ctrl+Pause, Ctrl+C, the window closed or its display
@@ -11,7 +11,7 @@
 // $XDG_DATA_HOME/faces/rescued (made when missing; ~/.local/share without XDG_DATA_HOME), else
 // into $HOME, else into $TMPDIR (/tmp), under the same names. Standard error names each file
 // written, with its folder when it is not the current one (or says it could not be written).
-// A normal end (Halt: the editor's Esc) writes nothing.
+// A normal end (Halt: a program's own end, such as a quit key) writes nothing.
 //
 // State: up to 16 files of up to 8,192 bytes, each with its name.
 #pragma once
@@ -23,21 +23,20 @@ constexpr uint32_t kRescueBytes = 8192;
 
 // Holds (a copy of) the bytes to write as file number index under name (up to 63 characters),
 // replacing what that number held. False, and nothing held, when index, name or count do not
-// fit. Called by the editor whenever a slot changes.
+// fit. A program calls it whenever its work changes, so that an abnormal end writes the work as
+// it is.
 bool RescueKeep(int index, const char* name, const uint8_t* bytes, uint32_t count);
 
-// Drops file number index. Called by the editor once a slot is saved, loaded or back as it was
-// on disk.
+// Drops file number index, once that work is safe (saved, loaded, or back as it was on disk).
 void RescueForget(int index);
 
 // The bytes held as file number index (nullptr when none), for tests.
 const uint8_t* RescueHeld(int index, uint32_t* count);
 
-// Whether any file is held: work that an abnormal end would rescue and a normal one would lose.
-// Called by the web host, whose page asks before it is left while this is true.
+// Whether any file is held: work that an abnormal end would rescue and a normal one would lose
+// (the web page asks before it is left while this is true).
 bool RescueHoldsAny();
 
 // Whether an abnormal end writes the files: on in the programs; off after the in-process reset
 // of tests and fuzz targets (platform/testing.h), whose runs end abnormally all the time.
-// Called by PlatformStartHeadlessForTest and by tests of the rescue itself.
 void RescueWriteOnEnd(bool on);

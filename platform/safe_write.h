@@ -1,5 +1,5 @@
-// Safe write: the one way every file the programs and facetool write reaches the disk (the
-// editor's Save and rescued slots, facetool's outputs, screenshots, screen dumps, recordings).
+// Safe write: the one way every file a program or tool writes reaches the disk (saves, rescued
+// files, a tool's outputs, screenshots, screen dumps, recordings).
 //
 // A regular file is never written where it stands: the bytes go to a temporary file in the
 // target's folder, unnamed (O_TMPFILE) where the file system has it, else under an unpredictable
@@ -94,25 +94,20 @@ struct SafeWrite {
     size_t capacity;
 };
 
-// Resolves path and opens the file the bytes go to. Called by FileCreate, FileCreateNew,
-// OutputBegin, WriteScreenshotPng, WriteScreenDump, RecordStart and WriteNewPath (the rescue's
-// files outside the current folder).
+// Resolves path and opens the file the bytes go to.
 [[nodiscard]] int SafeWriteBegin(SafeWrite* write, const char* path, SafeWriteHow how);
 
 // Writes count bytes; *done tells how many went through before an EINTR. A failure is also kept
-// in write->error, so that Finish refuses to put the file in place. Called by FileWrite and by
-// PutBytes, the recording's GIF output, which act on EINTR themselves, and by SafeWriteAll.
+// in write->error, so that Finish refuses to put the file in place. For a writer that acts on
+// EINTR itself (a Ctrl-Break may end its wait).
 [[nodiscard]] int SafeWriteData(SafeWrite* write, const void* bytes, size_t count, size_t* done);
 
-// The same, calling again after EINTR, for the writers that take no signals. Called by
-// OutputWrite, WriteScreenshotPng, WriteScreenDump and WriteNewPath (the rescue's files outside
-// the current folder).
+// The same, calling again after EINTR, for the writers that take no signals.
 [[nodiscard]] int SafeWriteAll(SafeWrite* write, const void* bytes, size_t count);
 
 // Flushes the file and puts it in place; on a failure nothing is left and the target is as it
 // was (write->why may say why). On success write->lost tells what a replaced file could not
-// keep. Called by FileClose, OutputFinish, WriteScreenshotPng, WriteScreenDump, RecordStop and
-// WriteNewPath when every byte was handed over.
+// keep. Called only when every byte was handed over.
 [[nodiscard]] int SafeWriteFinish(SafeWrite* write);
 
 // The words for a failure's reason ("its folder is append-only (chattr +a), so no file in it can
@@ -122,16 +117,14 @@ const char* SafeWriteWhyText(SafeWriteWhy why);
 const char* SafeWriteLossText(uint8_t lost);
 
 // Drops the file: a temporary is removed, the target is left as it was. Called on a failed write
-// by FilesAbandonCreated, OutputFinish, OutputAbandon, WriteScreenshotPng, WriteScreenDump,
-// RecordStart and RecordStop, and by SafeWriteBegin and SafeWriteFinish on their own failures.
+// instead of SafeWriteFinish (SafeWriteBegin and SafeWriteFinish call it on their own failures).
 void SafeWriteAbandon(SafeWrite* write);
 
-// Removes every named temporary not yet put in place. Called by FilesAbandonCreated at a
-// program's end.
+// Removes every named temporary not yet put in place. Called at a program's end.
 void SafeWriteAbandonAll();
 
 // For a tool without the platform's signal handling: SIGINT, SIGTERM, SIGHUP and SIGPIPE (a
 // closed pipe) remove the named temporaries, then end the process as the signal does; SIGXFSZ is
 // ignored, so that a file-size limit fails the write (EFBIG) instead of killing the process.
-// Called by facetool's main.
+// Called once, at the tool's start.
 void SafeWriteRemoveTemporariesOnSignals();

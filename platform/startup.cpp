@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "platform/code_memory.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "platform/model.h"
 #include "platform/nearest_name.h"
+#include "platform/options.h"
 #include "platform/rescue.h"
 #include "platform/runtime.h"
 #include "platform/testing.h"
@@ -22,16 +22,13 @@ PlatformOptions Options;
 
 namespace {
 
-// The platform's options, for the warning about an argument that is almost one of them.
-constexpr const char* kOptionNames[] = {"--headless",    "--script",     "--seed",  "--speed",
-                                        "--scale",       "--aspect",     "--stats", "--record",
-                                        "--screenshots", "--heap-limit", "--help",  "--version"};
-
 // FIDELITY 39: the DOS programs ignored their arguments without a word; the port still ignores
 // an argument that is no option, but one written like an option gets a warning, with the
 // option it is nearest to.
 void WarnNotAnOption(const char* programName, const char* name) {
-    const char* nearest = NearestName(name, kOptionNames, int(std::size(kOptionNames)));
+    const char* names[kPlatformOptionCount];
+    for (int i = 0; i < kPlatformOptionCount; ++i) names[i] = kPlatformOptions[i].name;
+    const char* nearest = NearestName(name, names, kPlatformOptionCount);
     if (nearest)
         std::fprintf(stderr, "%s: warning: %s is not an option (did you mean %s?); ignored\n",
                      programName, name, nearest);
@@ -55,12 +52,81 @@ bool ParseNumber(const char* text, uint64_t limit, uint64_t* value) {
     return true;
 }
 
-// The value of option name: after its "=", or the next argument.
-const char* OptionValue(int argc, char** argv, int* i, const char* inlineValue, const char* name,
-                        const char* programName) {
-    if (inlineValue) return inlineValue;
-    if (*i + 1 >= argc) BadOption(programName, name, "needs a value");
-    return argv[++*i];
+// --help: the usage line, the program's own text, the options that mean something to it, and
+// what its exit codes say.
+[[noreturn]] void WriteHelp(const PlatformProgram& program) {
+    std::printf("Usage: %s [options]\n%s\nOptions:\n", program.name, program.about);
+    for (const PlatformOption& option : kPlatformOptions)
+        if (OptionConcerns(option, program.does)) WriteOptionHelp(option, stdout);
+    std::printf("\nOther arguments are ignored. Exit codes:\n"
+                "  0    %s\n"
+                "  1    a platform problem (bad option, bad key script, no display, script "
+                "ended)\n"
+                "  255  Ctrl-Break\n"
+                "  else the run-time error\n"
+                "See man %s for the key script.\n",
+                program.normalEnd, program.name);
+    std::exit(0);
+}
+
+// Sets what option stands for, with its value (nullptr for an option that takes none).
+void TakeOption(const PlatformProgram& program, const PlatformOption& option, const char* value) {
+    const char* name = option.name;
+    uint64_t number = 0;
+    switch (option.id) {
+    case OptionId::Help:
+        WriteHelp(program);
+    case OptionId::Version:
+        std::printf("%s %s\n", program.name, kVersion);
+        std::exit(0);
+    case OptionId::Headless:
+        Options.headless = true;
+        break;
+    case OptionId::Stats:
+        Options.stats = true;
+        break;
+    case OptionId::Script:
+        Options.scriptPath = value;
+        break;
+    case OptionId::Screenshots:
+        Options.screenshotsPath = value;
+        break;
+    case OptionId::Record:
+        Options.recordPath = value;
+        break;
+    case OptionId::Seed:
+        if (!ParseNumber(value, 0xFFFFFFFFull, &number))
+            BadOption(program.name, name, "needs a number from 0 to 4294967295");
+        Options.haveSeed = true;
+        Options.seed = uint32_t(number);
+        break;
+    case OptionId::HeapLimit:
+        if (!ParseNumber(value, 0xFFFFFFFFull, &number))
+            BadOption(program.name, name, "needs a number of bytes");
+        Options.heapLimit = uint32_t(number);
+        break;
+    case OptionId::Scale:
+        if (!ParseNumber(value, 16, &number) || number == 0)
+            BadOption(program.name, name, "needs a factor from 1 to 16");
+        Options.scale = int(number);
+        break;
+    case OptionId::Speed:
+        if (!std::strcmp(value, "max"))
+            Options.speedMax = true;
+        else if (!std::strcmp(value, "pc"))
+            Options.speedMax = false;
+        else
+            BadOption(program.name, name, "needs pc or max");
+        break;
+    case OptionId::Aspect:
+        if (!std::strcmp(value, "square"))
+            Options.squarePixels = true;
+        else if (!std::strcmp(value, "4:3"))
+            Options.squarePixels = false;
+        else
+            BadOption(program.name, name, "needs 4:3 or square");
+        break;
+    }
 }
 
 void ResetOptions(const char* programName) {
@@ -70,8 +136,8 @@ void ResetOptions(const char* programName) {
 
 } // namespace
 
-void PlatformStartup(int argc, char** argv, const char* programName, const char* helpText) {
-    ResetOptions(programName);
+void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
+    ResetOptions(program.name);
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         // --name=value is read as --name value.
@@ -85,60 +151,19 @@ void PlatformStartup(int argc, char** argv, const char* programName, const char*
         } else {
             std::snprintf(name, sizeof name, "%s", argument);
         }
-        uint64_t number = 0;
-        if (!std::strcmp(name, "--help")) {
-            std::fputs(helpText, stdout);
-            std::exit(0);
-        } else if (!std::strcmp(name, "--version")) {
-            std::printf("%s %s\n", programName, kVersion);
-            std::exit(0);
-        } else if (!std::strcmp(name, "--headless")) {
-            Options.headless = true;
-        } else if (!std::strcmp(name, "--stats")) {
-            Options.stats = true;
-        } else if (!std::strcmp(name, "--script")) {
-            Options.scriptPath = OptionValue(argc, argv, &i, value, name, programName);
-        } else if (!std::strcmp(name, "--screenshots")) {
-            Options.screenshotsPath = OptionValue(argc, argv, &i, value, name, programName);
-        } else if (!std::strcmp(name, "--record")) {
-            Options.recordPath = OptionValue(argc, argv, &i, value, name, programName);
-        } else if (!std::strcmp(name, "--seed")) {
-            if (!ParseNumber(OptionValue(argc, argv, &i, value, name, programName), 0xFFFFFFFFull,
-                             &number))
-                BadOption(programName, name, "needs a number from 0 to 4294967295");
-            Options.haveSeed = true;
-            Options.seed = uint32_t(number);
-        } else if (!std::strcmp(name, "--heap-limit")) {
-            if (!ParseNumber(OptionValue(argc, argv, &i, value, name, programName), 0xFFFFFFFFull,
-                             &number))
-                BadOption(programName, name, "needs a number of bytes");
-            Options.heapLimit = uint32_t(number);
-        } else if (!std::strcmp(name, "--scale")) {
-            if (!ParseNumber(OptionValue(argc, argv, &i, value, name, programName), 16, &number) ||
-                number == 0)
-                BadOption(programName, name, "needs a factor from 1 to 16");
-            Options.scale = int(number);
-        } else if (!std::strcmp(name, "--speed")) {
-            const char* speed = OptionValue(argc, argv, &i, value, name, programName);
-            if (!std::strcmp(speed, "max"))
-                Options.speedMax = true;
-            else if (!std::strcmp(speed, "pc"))
-                Options.speedMax = false;
-            else
-                BadOption(programName, name, "needs pc or max");
-        } else if (!std::strcmp(name, "--aspect")) {
-            const char* aspect = OptionValue(argc, argv, &i, value, name, programName);
-            if (!std::strcmp(aspect, "square"))
-                Options.squarePixels = true;
-            else if (!std::strcmp(aspect, "4:3"))
-                Options.squarePixels = false;
-            else
-                BadOption(programName, name, "needs 4:3 or square");
+        const PlatformOption* option = FindPlatformOption(name);
+        if (option) {
+            if (option->value && !value) {
+                if (i + 1 >= argc) BadOption(program.name, option->name, "needs a value");
+                value = argv[++i];
+            }
+            TakeOption(program, *option, value);
         } else if (std::strncmp(name, "--", 2) == 0 && name[2]) {
-            WarnNotAnOption(programName, name);
+            WarnNotAnOption(program.name, name);
         }
         // Every other argument is the program's, and the programs ignore theirs.
     }
+    const char* programName = program.name;
     if (Options.headless && !Options.scriptPath) {
         std::fprintf(stderr, "%s: --headless needs --script FILE\n", programName);
         std::exit(1);

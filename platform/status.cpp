@@ -67,7 +67,7 @@ void PlatformStatusLine(char* line, int size) {
     const char* status = PlatformStatusText();
     uint8_t flags = BiosKeyboardFlags();
     if (status)
-        // The program's own status (the editor's navigation mode) replaces the lock names.
+        // The program's own status (a mode it is in) replaces the lock names.
         std::snprintf(line, size_t(size), "%s%s%s", name, *status ? " - " : "", status);
     else
         std::snprintf(line, size_t(size), "%s%s%s", name,

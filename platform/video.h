@@ -19,20 +19,16 @@ extern uint8_t VideoMemory[kScreenBytes];
 
 // Interrupt 10h, function 00h. Mode 13h clears VideoMemory to 0 and loads the VGA BIOS's default
 // 256 colours into the DAC; mode 3 (or any text mode) leaves graphics and sends console text to
-// standard output again. Called by facelib's SetGraphicsMode, by the console's TextMode and by
-// PlatformStartHeadlessForTest.
+// standard output again.
 void BiosSetMode(uint8_t mode);
 
 // Interrupt 10h, function 0Fh: the current video mode (3 when a program starts).
-// Called by the console's start-up to record the start-up mode.
 uint8_t BiosGetMode();
 
 // Interrupt 10h, function 10h, subfunction 12h: load DAC entries 0..255 from 768 bytes of
 // red, green, blue. The bytes are handed over unchanged; the DAC keeps the low 6 bits of each,
-// as the VGA's does. Called by facelib's SetPalette.
+// as the VGA's does.
 void BiosLoadDac(const uint8_t table[768]);
 
-// The DAC's 768 bytes as they stand now (6-bit values). Called by LoadShowPalette and
-// EditorStartup (the default colours), by the screen dump, by the web host's Present and by
-// tests.
+// The DAC's 768 bytes as they stand now (6-bit values).
 void BiosReadDac(uint8_t table[768]);

@@ -15,14 +15,14 @@ extern int16_t dx[kVelocities];
 extern int16_t dy[kVelocities];
 
 // Actors 0..CrowdSize, four draws each, all four before the next actor's: horizontal sign,
-// vertical sign, horizontal speed, vertical speed. Called once by ShowStartup.
+// vertical sign, horizontal speed, vertical speed. Called once, at start-up.
 void SetUpVelocities();
 
 // Actors 0..CrowdSize in four passes: all active, all face 0, then every x (random(100) + 40),
-// then every y (the same). Called once by ShowStartup, after the faces are compiled.
+// then every y (the same). Called once, after the faces are compiled.
 void SetUpActors();
 
 // One motion step of actors 0..CrowdSize: two random reversals (1 in 50 each), the move, the
 // four edge reversals, then the four clamps 2 pixels inside the edge that was crossed.
-// Called by ShowFrame at the start of every frame.
+// Called at the start of every frame.
 void MoveActors();

@@ -6,6 +6,5 @@
 constexpr int kNoiseDots = 128001; // dot counter 0..128,000
 
 // Writes 128,001 dots straight into the visible screen (colour, column, row: three draws a dot),
-// then copies the whole screen into BackBuffer and then into WorkBuffer. Called by ShowStartup
-// and by every re-population in ShowFrame.
+// then copies the whole screen into BackBuffer and then into WorkBuffer.
 void ScatterNoise();

@@ -3,12 +3,12 @@
 
 #include "facelib/faces.h"
 #include "facelib/renderer.h"
-#include "platform/code_locations.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
 #include "show/crowd.h"
+#include "show/error_sites.h"
 #include "show/noise.h"
 
 Palette ShowPalette;
@@ -28,7 +28,8 @@ void LoadShowPalette() {
         BiosReadDac(reinterpret_cast<uint8_t*>(ShowPalette.entry));
     } else {
         IoCheck(result, LocationCode(ShowPaletteOpen));
-        IoCheck(FileRead(&paletteFile, ShowPalette.entry, sizeof(ShowPalette)), LocationCode(ShowPaletteRead));
+        IoCheck(FileRead(&paletteFile, ShowPalette.entry, sizeof(ShowPalette)),
+                LocationCode(ShowPaletteRead));
         IoCheck(FileClose(&paletteFile), LocationCode(ShowPaletteClose));
     }
     SetPalette(ShowPalette);

@@ -13,22 +13,22 @@ extern Palette ShowPalette;
 
 // Loads "x.col" into ShowPalette and uploads it. A file that is not there leaves the adapter's
 // default colours; every other failure, and a file shorter than 768 bytes (100), ends the
-// program with the run-time error report. Called by ShowStartup.
+// program with the run-time error report.
 void LoadShowPalette();
 
 // Everything between FaceGraphicsStartup and the first frame: CrowdSize 15, Randomize, the
 // graphics mode, the palette, the velocities, the dots, "faces.dat", CompileFaces, DrawCount and
-// the actors. Called once by main.
+// the actors. Called once.
 void ShowStartup();
 
 // One frame: the motion step, RenderFrame, and with probability 1 in 1000 a re-population (new
-// dots over the current screen, CrowdSize and DrawCount 1..12). Called by RunShow, and by tests.
+// dots over the current screen, CrowdSize and DrawCount 1..12).
 void ShowFrame();
 
 // Frames until a key is waiting (it is left in the buffer), then the sign-off and exit code 0.
-// Called once by main after ShowStartup.
+// Called once, after ShowStartup.
 [[noreturn]] void RunShow();
 
 // Mode 3 and the four lines: the title naming TUMBLEMOB in colour 11, then three credit lines in
-// colours 9, 9 and 15. Called by RunShow.
+// colours 9, 9 and 15.
 void SignOff();

@@ -3,8 +3,8 @@
 //
 // Its operations are the host interface's (platform/host.h) under names of their own, so that
 // a chooser can link it beside another host: headless_only.cpp makes it the executable's one
-// host (the tests, fuzz targets, benchmarks and facetool), the window host's chooser picks it
-// for --headless.
+// host (the tests, fuzz targets, benchmarks and the command-line tool), the window host's
+// chooser picks it for --headless.
 #pragma once
 
 #include "platform/host.h"

@@ -1,5 +1,5 @@
 // The headless host as the executable's only host: for the tests, fuzz targets, benchmarks and
-// facetool, which link no window.
+// the command-line tool, which link no window.
 #include "platform/host_headless/headless_host.h"
 
 bool HostStart() {

@@ -1,9 +1,16 @@
 // Help overlay: the help box over the picture's true-colour pixels.
 #include "platform/host_help/help_overlay.h"
 
+#include <cstdio>
+
 #include "platform/font.h"
 
 namespace {
+
+// The keys of the hosts that show the picture, below the program's help.
+const char kHostKeys[] = "F12 screenshot   Alt+Enter full screen\n"
+                         "Ctrl+F11 Scroll Lock on or off\n"
+                         "Shift+wheel scrolls sideways";
 
 constexpr int kColumns = 40;
 constexpr int kRows = 24;
@@ -56,4 +63,8 @@ void DrawHelpOverlay(uint32_t* pixels, int pitch, const char* text) {
                     pixels[(textY + 8 * row + gy) * pitch + textX + 8 * column + gx] = colour;
         ++column;
     }
+}
+
+void HostHelpText(const char* programHelp, char* out, int size) {
+    std::snprintf(out, size_t(size), "%s\n%s", programHelp, kHostKeys);
 }

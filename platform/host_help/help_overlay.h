@@ -11,7 +11,10 @@
 
 // Draws text (lines separated by '\n'; at most 40 characters of at most 24 lines are shown)
 // over a 320 x 200 picture of 0xAARRGGBB pixels, pitch pixels a row: a black box with a grey
-// edge, the first line in yellow and the others in white. Called by the window display whenever
-// it uploads the picture while the help or the question is shown, by the web host's Present
-// likewise, and by tests.
+// edge, the first line in yellow and the others in white.
 void DrawHelpOverlay(uint32_t* pixels, int pitch, const char* text);
+
+// The text a host shows on F1: the program's help (PlatformHelpText), then the keys that the
+// hosts showing the picture keep for themselves (F12, Alt+Enter, Ctrl+F11, Shift with the
+// wheel), in out.
+void HostHelpText(const char* programHelp, char* out, int size);

@@ -4,7 +4,8 @@
 // takes the page's keys and buttons into the keyboard buffer and the lock states.
 //
 // One thread: everything happens in the model's turns (HostTakeTurn). The screen is shown at
-// most about 70 times a second, and the page never goes more than about 16 ms without a turn.
+// most once a refresh (host_pace.h), and the page never goes more than about 16 ms without a
+// turn. Before the start and after the end the turns are the headless host's.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -14,30 +15,24 @@
 
 #include "platform/font.h"
 #include "platform/host.h"
+#include "platform/host_headless/headless_host.h"
 #include "platform/host_help/help_overlay.h"
+#include "platform/host_pace/host_pace.h"
 #include "platform/host_png/screenshot_png.h"
 #include "platform/host_web/web_page.h"
 #include "platform/keyboard.h"
 #include "platform/rescue.h"
+#include "platform/scan_codes.h"
 #include "platform/video.h"
 
 namespace {
 
-constexpr double kRefresh = 1000.0 / 70; // the VGA's 70 Hz, in milliseconds
-// A scatter of 128,001 dots draws 384,003 random numbers and fills the screen in about a
-// second; the model gets a turn every 1,024 draws.
-constexpr double kDrawBlock = 1000.0 * 1024 / 384003;
-// How far the pace may fall behind before it stops trying to catch up.
-constexpr double kPaceSlack = 100;
 // The longest the page may go without a turn of its own, so that it stays responsive.
-constexpr double kBreath = 16;
-// A key wait returns this often even without a key, so the model can look at its signals.
-constexpr double kKeyWaitSlice = 100;
+constexpr uint64_t kBreath = kPaceSecond / 1000 * 16;
 
 bool Open;
-double PaceDeadline;
-double LastPresent;
-double LastYield;
+HostPace PcPace; // the PC's pace and the refresh (host_pace.h)
+uint64_t LastYield;
 bool PresentedGraphics;
 bool Unsaved;
 bool FilesTouched; // a file operation was asked for at an earlier turn
@@ -46,7 +41,7 @@ bool FilesTouched; // a file operation was asked for at an earlier turn
 // every millisecond.
 int ClockStride = 1;
 int ClockCountdown = 1;
-double LastClockRead;
+uint64_t LastClockRead;
 char Status[200];
 int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
 bool HelpShown;        // text is over the picture: the help, or the question
@@ -54,22 +49,20 @@ bool QuestionShown;    // that text is the program's question before QuestionKey
 uint8_t QuestionKey;
 char Help[2200];         // the program's help and the page's own keys, or its question
 uint32_t Picture[64000]; // the screen with the help over it
-// The page's own keys, below the program's help.
-const char kPageHelp[] = "F12 screenshot   Alt+Enter full screen\n"
-                         "Ctrl+F11 Scroll Lock on or off\n"
-                         "Shift+wheel scrolls sideways";
 
-double Now() {
-    return emscripten_get_now();
+// The page's clock, in the pace's nanoseconds.
+uint64_t Now() {
+    return uint64_t(emscripten_get_now() * 1e6);
 }
 
-void Yield(double ms, bool untilEvent) {
-    WebWait(ms, untilEvent);
+// Gives the browser its turn for time nanoseconds (0: as soon as it has run what is pending).
+void Yield(uint64_t time, bool untilEvent) {
+    WebWait(double(time) / 1e6, untilEvent);
     LastYield = Now();
 }
 
 // The page's breath: a turn for the browser when the program has run for a while.
-void Breathe(double now) {
+void Breathe(uint64_t now) {
     if (now - LastYield >= kBreath) Yield(0, false);
 }
 void Breathe() {
@@ -80,10 +73,10 @@ void Breathe() {
 bool UnpacedClockDue() {
     if (!Options.speedMax) return true;
     if (--ClockCountdown > 0) return false;
-    double now = Now();
-    double since = now - LastClockRead;
-    if (since < 0.5 && ClockStride < 4096) ClockStride *= 2;
-    if (since > 2 && ClockStride > 1) ClockStride /= 2;
+    uint64_t now = Now();
+    uint64_t since = now - LastClockRead;
+    if (since < kPaceSecond / 2000 && ClockStride < 4096) ClockStride *= 2;
+    if (since > kPaceSecond / 500 && ClockStride > 1) ClockStride /= 2;
     ClockCountdown = ClockStride;
     LastClockRead = now;
     return true;
@@ -91,12 +84,10 @@ bool UnpacedClockDue() {
 
 // The PC's pace: each frame and each block of random draws takes its time on the PC; the
 // program waits here until the clock has caught up with that time.
-void Pace(double cost) {
-    if (Options.speedMax) return;
-    double now = Now();
-    PaceDeadline += cost;
-    if (PaceDeadline + kPaceSlack < now) PaceDeadline = now; // fell behind: do not rush after
-    if (PaceDeadline > now) Yield(PaceDeadline - now, false);
+void Pace(HostTurn why) {
+    uint64_t now = Now();
+    uint64_t until = PaceUntil(&PcPace, now, PcTurnCost(why));
+    if (until > now) Yield(until - now, false);
 }
 
 // The status line shows what the window's title shows.
@@ -140,8 +131,8 @@ bool HelpKey(int event) {
         return true;
     }
     const char* help = PlatformHelpText();
-    if ((event & 0xFFFF) != 59 || !help) return false; // F1: character 0, scan code 59
-    std::snprintf(Help, sizeof Help, "%s\n%s", help, kPageHelp);
+    if ((event & 0xFFFF) != kScanF1 || !help) return false; // F1: character 0, scan code F1
+    HostHelpText(help, Help, sizeof Help);
     HelpShown = true;
     QuestionShown = false;
     return true;
@@ -216,7 +207,7 @@ void TakeEvents() {
 void Present(bool force) {
     UpdateStatus(); // a key script may have changed the locks
     FollowUnsavedWork();
-    LastPresent = Now();
+    NotePresented(&PcPace, Now());
     bool graphics = GraphicsModeActive();
     if (!force && !graphics && !PresentedGraphics) return; // text mode: the canvas stays black
     PresentedGraphics = graphics;
@@ -238,10 +229,6 @@ void Present(bool force) {
     }
     DrawHelpOverlay(Picture, kScreenWidth, Help);
     WebPresentOver(Picture, VideoMemory, dac);
-}
-
-bool RefreshDue() {
-    return Now() - LastPresent >= kRefresh;
 }
 
 // The program waits for a key (or, with mouseToo, a key or a mouse change): the screen is
@@ -283,7 +270,8 @@ bool HostStart() {
     FilesTouched = false;
     HelpShown = QuestionShown = false;
     PointerShown = -1;
-    PaceDeadline = LastYield = Now();
+    PaceStart(&PcPace, Now());
+    LastYield = Now();
     TakeEvents();
     Present(true);
     return true;
@@ -293,11 +281,7 @@ void HostTakeTurn(HostTurn why) {
     if (!Open) {
         // Before the start and after the end the model runs as headless: keys come from the
         // script alone.
-        if (why == HostTurn::KeyTest && KeyboardEmpty() && !ScriptServeKeyTest()) ScriptEnded();
-        if (why == HostTurn::KeyWait && KeyboardEmpty() && !ScriptServeKeyWait()) ScriptEnded();
-        if (why == HostTurn::InputWait && KeyboardEmpty() && !MouseChanged() &&
-            !ScriptServeInputWait())
-            ScriptEnded();
+        HeadlessHostTurn(why);
         return;
     }
     // A file operation's turn comes before the operation itself: the page learns of it at the
@@ -309,15 +293,15 @@ void HostTakeTurn(HostTurn why) {
     if (why == HostTurn::File) FilesTouched = true;
     switch (why) {
     case HostTurn::KeyTest: {
-        Pace(kRefresh);
+        Pace(why);
         // Unpaced, the page's events and the screen are looked at once a refresh, not once a
         // frame.
         if (!UnpacedClockDue()) {
             if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
             break;
         }
-        double now = Now();
-        if (!Options.speedMax || now - LastPresent >= kRefresh) {
+        uint64_t now = Now();
+        if (!Options.speedMax || RefreshDue(PcPace, now)) {
             TakeEvents();
             Present(false);
         }
@@ -336,11 +320,11 @@ void HostTakeTurn(HostTurn why) {
         Breathe();
         break;
     case HostTurn::RandomDraw:
-        Pace(kDrawBlock);
+        Pace(why);
         if (!UnpacedClockDue()) break;
         [[fallthrough]];
     default:
-        if (RefreshDue()) {
+        if (RefreshDue(PcPace, Now())) {
             TakeEvents();
             Present(false);
         }

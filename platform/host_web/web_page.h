@@ -21,47 +21,43 @@ enum WebEventKind : int {
     WebEventSidewaysWheel = 9 // sideways steps (positive right) plus 32,768
 };
 
-// The next event the page has queued, WebEventNone when there is none. Called by TakeEvents
-// at the web host's turns until none is left.
+// The next event the page has queued, WebEventNone when there is none.
 int WebNextEvent();
-// Puts an event back at the head of the queue, to be taken again at a later turn. Called by
-// TakeEvents when the keyboard buffer is full, or a lock change must wait.
+// Puts an event back at the head of the queue, to be taken again at a later turn (the keyboard
+// buffer is full, or a lock change must wait).
 void WebPutBackEvent(int event);
 
 // Shows the screen: the 64,000 pixels through the 768 DAC bytes (6-bit levels) when graphics is
-// on, or a black canvas in text mode. Called by Present when a refresh is due.
+// on, or a black canvas in text mode. At most once a refresh (host_pace.h).
 void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics);
 
 // Shows the screen with something over it that video memory does not hold (the help): the
 // 320 x 200 picture as 0xAARRGGBB pixels; pixels and dac as for WebPresent, for the page's
-// screenshots and share link, which show only the screen. Called by Present while the help is
-// shown.
+// screenshots and share link, which show only the screen. Instead of WebPresent while the help
+// is shown.
 void WebPresentOver(const uint32_t* picture, const uint8_t* pixels, const uint8_t* dac);
 
-// The system's pointer over the canvas shown or hidden, as the program has it. Called by
-// Present when that changes.
+// The system's pointer over the canvas shown or hidden, as the program has it.
 void WebShowPointer(bool shown);
 
 // Gives the browser its turn: returns after ms milliseconds (0: as soon as the page has run
-// what is pending), or as soon as an event is queued when untilEvent is set. Called by Yield
-// (the web host's pace, key waits and breaths).
+// what is pending), or as soon as an event is queued when untilEvent is set. The program is
+// suspended meanwhile (Asyncify): the only place where the page runs while a program does.
 void WebWait(double ms, bool untilEvent);
 
-// The status line under the canvas. Called by UpdateStatus when the status text or the
-// lock states change.
+// The status line under the canvas.
 void WebSetStatus(const char* text);
 
 // A file may have been written: the page lists the folder again and copies it to the browser's
-// storage soon after. Called by HostTakeTurn at the turn after every file operation (the
-// turn comes before the operation), and by HostStop at the program's end. FIDELITY 44: the
-// folder lives in the browser.
+// storage soon after. Called at the turn after every file operation (the turn comes before the
+// operation), and at the program's end. FIDELITY 44: the folder lives in the browser.
 void WebFilesChanged();
 
 // Whether the user may lose work by leaving the page now (the program holds work that only an
-// abnormal end would rescue). Called by FollowUnsavedWork when that changes.
+// abnormal end would rescue), whenever that changes.
 void WebSetUnsavedWork(bool unsaved);
 
 // Hands the page the adapter's 8 x 8 font, so that it can read text back from the screen (the
-// share button reads the editor's status lines). Called by HostStart. FIDELITY 46: the share
-// link reads the slot off the screen.
+// share button reads a slot's status lines). Called once, at the host's start. FIDELITY 46: the
+// share link reads the slot off the screen.
 void WebSetFont(const uint8_t* glyphs);

@@ -311,12 +311,12 @@ void DisplayDeviceReset() {
     LayoutDirty = RedrawNeeded = true;
 }
 
-void DisplayShowOverlay(const char* text) {
+void DisplayShowHelp(const char* text) {
     OverlayText = text;
     OverlayChanged = true;
 }
 
-bool DisplayOverlayShown() {
+bool DisplayHelpShown() {
     return OverlayText != nullptr;
 }
 

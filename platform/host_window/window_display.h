@@ -10,39 +10,36 @@
 
 // Starts SDL's video and opens the window, scale times 320 x 240 (or 320 x 200 with square
 // pixels); scale 0 takes the largest that fits the desktop, up to 3. false when there is no
-// display, or only one nobody sees (SDL's offscreen and dummy drivers). Called by
-// WindowHostStart.
+// display, or only one nobody sees (SDL's offscreen and dummy drivers).
 bool DisplayOpen(const char* title, int scale, bool squarePixels);
-// Closes the window and ends SDL. Called by WindowHostStop.
+// Closes the window and ends SDL.
 void DisplayClose();
 
 // Presents the picture if it changed since the last present, if the window needs redrawing, or
-// always with force. A changed picture goes to the recording too, stamped nowMs. Called by the
-// window host whenever a refresh is due.
+// always with force. A changed picture goes to the recording too, stamped nowMs. Called at most
+// once a refresh (host_pace.h), and whenever the window needs redrawing.
 void DisplayPresent(uint64_t nowMs, bool force);
 bool DisplayRedrawNeeded();
 
-// What the window's events mean for the picture. Called by the window host's event handling:
-// resized, shown, exposed or restored (lay out again and redraw); the renderer's targets lost
-// (redraw); the renderer's device lost (make the textures again).
+// What the window's events mean for the picture: resized, shown, exposed or restored (lay out
+// again and redraw); the renderer's targets lost (redraw); the renderer's device lost (make the
+// textures again).
 void DisplayWindowChanged();
 void DisplayTargetsReset();
 void DisplayDeviceReset();
 
-// Alt+Enter: desktop full screen on or off. Called by the window host.
+// Alt+Enter: desktop full screen on or off.
 void DisplayToggleFullScreen();
-// The window's title. Called by the window host when the lock states change.
+// The window's title.
 void DisplaySetTitle(const char* title);
 
-// The text over the picture (platform/host_help/help_overlay.h: the help or the program's
-// question), shown from the next present on, or nullptr to hide it. The text must live until it
-// is hidden. Called by the window host on F1 and on the quit key it asks about, and on the key
-// or click that hides it.
-void DisplayShowOverlay(const char* text);
-bool DisplayOverlayShown();
+// The text over the picture (platform/host_help/help_overlay.h): the help, or the program's
+// question before its quit key, shown from the next present on, or nullptr to hide it. The text
+// must live until it is hidden.
+void DisplayShowHelp(const char* text);
+bool DisplayHelpShown();
 
 // The screen pixel under a point of the window (in the window's coordinates, as its mouse
 // events give them), through the picture's letterboxing and scaling: true when the point lies
-// on the picture, otherwise the nearest pixel on the screen's edge. Called by the window host
-// for every mouse event.
+// on the picture, otherwise the nearest pixel on the screen's edge.
 bool DisplayScreenPoint(int windowX, int windowY, int* x, int* y);

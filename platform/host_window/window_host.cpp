@@ -15,6 +15,8 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "platform/host_help/help_overlay.h"
+#include "platform/host_pace/host_pace.h"
 #include "platform/host_png/screenshot_png.h"
 #include "platform/host_window/window_display.h"
 #include "platform/host_window/window_host.h"
@@ -27,23 +29,12 @@
 
 namespace {
 
-constexpr uint64_t kSecond = 1000000000;
-// FIDELITY 24: the programs' pace is modelled. A frame (the show's key test) takes one refresh
-// of the VGA's 70 Hz, and a block of random draws the time the PC took for it (host.h).
-constexpr uint64_t kRefresh = kSecond / 70;
-constexpr uint64_t kDrawBlock = kSecond * kDrawsPerTurn / kPcDrawsPerSecond;
-static_assert(kDrawBlock == 2666645, "the pace of random draws is the PC's");
-// How far the pace may fall behind before it stops trying to catch up.
-constexpr uint64_t kPaceSlack = kSecond / 10;
 // Unpaced, the window still looks at its events this often.
-constexpr uint64_t kPumpInterval = kSecond / 500;
-// A key wait returns this often even without a key, so the model can look at its signals.
-constexpr int kKeyWaitSliceMs = 100;
+constexpr uint64_t kPumpInterval = kPaceSecond / 500;
 
 bool Open;
-bool Lost; // the display's connection is gone: nothing more goes to SDL
-uint64_t PaceDeadline;
-uint64_t LastPresent;
+bool Lost;       // the display's connection is gone: nothing more goes to SDL
+HostPace PcPace; // the PC's pace and the refresh (host_pace.h)
 uint64_t LastPump;
 
 bool SuppressText;    // the key press just handled types no text of its own
@@ -53,33 +44,26 @@ char Overlay[2200]; // the program's help and the window's own keys, or its ques
 bool QuestionShown; // the text over the picture is the question before QuestionKey
 uint8_t QuestionKey;
 
-// The window's own keys, below the program's help.
-const char kWindowHelp[] = "F12 screenshot   Alt+Enter full screen\n"
-                           "Ctrl+F11 Scroll Lock on or off\n"
-                           "Shift+wheel scrolls sideways";
-
 uint64_t Now() {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return uint64_t(t.tv_sec) * kSecond + uint64_t(t.tv_nsec);
+    return uint64_t(t.tv_sec) * kPaceSecond + uint64_t(t.tv_nsec);
 }
 
 void SleepUntil(uint64_t when) {
     timespec t;
-    t.tv_sec = time_t(when / kSecond);
-    t.tv_nsec = long(when % kSecond);
+    t.tv_sec = time_t(when / kPaceSecond);
+    t.tv_nsec = long(when % kPaceSecond);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }
 }
 
 // The PC's pace: each frame and each block of random draws takes its time on the PC; the
 // program waits here until the clock has caught up with that time.
-void Pace(uint64_t cost) {
-    if (Options.speedMax) return;
+void Pace(HostTurn why) {
     uint64_t now = Now();
-    PaceDeadline += cost;
-    if (PaceDeadline + kPaceSlack < now) PaceDeadline = now; // fell behind: do not rush after
-    if (PaceDeadline > now) SleepUntil(PaceDeadline);
+    uint64_t until = PaceUntil(&PcPace, now, PcTurnCost(why));
+    if (until > now) SleepUntil(until);
 }
 
 void UpdateTitle() {
@@ -122,9 +106,9 @@ bool ModifierOrLock(SDL_Scancode scancode) {
 // True when the key was taken here.
 bool OverlayKey(const SDL_KeyboardEvent& key) {
     WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-    if (DisplayOverlayShown()) {
+    if (DisplayHelpShown()) {
         if (key.repeat || ModifierOrLock(key.keysym.scancode)) return true;
-        DisplayShowOverlay(nullptr);
+        DisplayShowHelp(nullptr);
         if (pc.action == WindowKeyAction::Break) return false;
         return !(QuestionShown && pc.action == WindowKeyAction::Put && pc.character == QuestionKey);
     }
@@ -133,16 +117,16 @@ bool OverlayKey(const SDL_KeyboardEvent& key) {
         pc.character == QuestionKey) {
         std::snprintf(Overlay, sizeof Overlay, "%s", question);
         QuestionShown = true;
-        DisplayShowOverlay(Overlay);
+        DisplayShowHelp(Overlay);
         return true;
     }
     const char* help = PlatformHelpText();
     if (key.keysym.scancode != SDL_SCANCODE_F1 || !help ||
         (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)))
         return false;
-    std::snprintf(Overlay, sizeof Overlay, "%s\n%s", help, kWindowHelp);
+    HostHelpText(help, Overlay, sizeof Overlay);
     QuestionShown = false;
-    DisplayShowOverlay(Overlay);
+    DisplayShowHelp(Overlay);
     return true;
 }
 
@@ -246,12 +230,9 @@ void PumpEvents() {
 void Present(bool force) {
     UpdateTitle(); // a key script may have changed the locks
     FollowPointerVisibility();
-    LastPresent = Now();
-    DisplayPresent(LastPresent / 1000000, force);
-}
-
-bool RefreshDue(uint64_t now) {
-    return now - LastPresent >= kRefresh;
+    uint64_t now = Now();
+    NotePresented(&PcPace, now);
+    DisplayPresent(now / 1000000, force);
 }
 
 // A short wait for the window's events, which handles them; ms may be 0.
@@ -266,13 +247,14 @@ void WaitForEvents(int ms) {
 void KeyWait(bool mouseToo) {
     auto given = [mouseToo] { return !KeyboardEmpty() || (mouseToo && MouseChanged()); };
     uint64_t now = Now();
-    if (!RefreshDue(now)) WaitForEvents(int((LastPresent + kRefresh - now) / 1000000) + 1);
+    if (!RefreshDue(PcPace, now))
+        WaitForEvents(int((PcPace.lastPresent + kRefreshTime - now) / 1000000) + 1);
     PumpEvents();
     Present(false);
     if (given()) return;
     // A used-up script hands over to the window's keys.
     if (ScriptActive() && (mouseToo ? ScriptServeInputWait() : ScriptServeKeyWait())) return;
-    WaitForEvents(kKeyWaitSliceMs);
+    WaitForEvents(int(kKeyWaitSlice / 1000000));
     if (DisplayRedrawNeeded()) Present(false);
 }
 
@@ -291,7 +273,7 @@ bool WindowHostStart() {
     KeyboardForgetHostLocks();
     FollowKeyboardLocks(uint16_t(SDL_GetModState()));
     UpdateTitle();
-    PaceDeadline = Now();
+    PaceStart(&PcPace, Now());
     PumpEvents();
     Present(true);
     return true;
@@ -301,9 +283,9 @@ void WindowHostTurn(HostTurn why) {
     if (Lost) return; // the rescue's own file calls, on the way out
     switch (why) {
     case HostTurn::KeyTest:
-        Pace(kRefresh);
+        Pace(why);
         if (!Options.speedMax || Now() - LastPump >= kPumpInterval) PumpEvents();
-        if (!Options.speedMax || RefreshDue(Now())) Present(false);
+        if (!Options.speedMax || RefreshDue(PcPace, Now())) Present(false);
         if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
         break;
     case HostTurn::KeyWait:
@@ -313,12 +295,12 @@ void WindowHostTurn(HostTurn why) {
         KeyWait(true);
         break;
     case HostTurn::RandomDraw:
-        Pace(kDrawBlock);
+        Pace(why);
         [[fallthrough]];
     default: {
         uint64_t now = Now();
         if (now - LastPump >= kPumpInterval) PumpEvents();
-        if (RefreshDue(now) || DisplayRedrawNeeded()) Present(false);
+        if (RefreshDue(PcPace, now) || DisplayRedrawNeeded()) Present(false);
         break;
     }
     }

@@ -1,65 +1,77 @@
 // Window keys: SDL key presses and text input as PC keys.
 #include "platform/host_window/window_keys.h"
 
+#include "platform/host.h"
+#include "platform/scan_codes.h"
+
 namespace {
 
-// PC set-1 scan codes by SDL scan code (the key's position on a US keyboard).
+// PC set-1 scan codes by SDL scan code (the key's position on a US keyboard). The keys that
+// type a character there have the scan code of that character (ScanCodeForCharacter).
 uint8_t ScanCodeOf(SDL_Scancode scancode) {
-    static const uint8_t kLetters[26] = {
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-    };
-    // SDL_SCANCODE_1 .. SDL_SCANCODE_SLASH, in SDL's order.
-    static const uint8_t kMain[27] = {
-        0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, // 1..0
-        0x1C, 0x01, 0x0E, 0x0F, 0x39,                               // Enter Esc BS Tab Space
-        0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35,
-    };
-    // SDL_SCANCODE_KP_DIVIDE .. SDL_SCANCODE_NONUSBACKSLASH.
+    // SDL_SCANCODE_1 .. SDL_SCANCODE_SLASH, in SDL's order: the characters of those keys.
+    static const char kMain[] = "1234567890\r\x1b\b\t -=[]\\\\;'`,./";
+    // SDL_SCANCODE_KP_DIVIDE .. SDL_SCANCODE_NONUSBACKSLASH: / * - + Enter, 1 to 9, 0, the
+    // point, and the key left of Z.
     static const uint8_t kKeypad[17] = {
-        0x35, 0x37, 0x4A, 0x4E, 0x1C,                   // / * - + Enter
-        0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, // 1..8
-        0x49, 0x52, 0x53, 0x56,                         // 9 0 . and the key left of Z
+        ScanCodeForCharacter('/'),
+        kScanKeypadStar,
+        kScanKeypadMinus,
+        kScanKeypadPlus,
+        kScanEnter,
+        kScanEnd,
+        kScanDown,
+        kScanPageDown,
+        kScanLeft,
+        kScanKeypad5,
+        kScanRight,
+        kScanHome,
+        kScanUp,
+        kScanPageUp,
+        kScanInsert,
+        kScanDelete,
+        kScanBackslashLeft,
     };
+    static_assert(sizeof kMain - 1 == SDL_SCANCODE_SLASH - SDL_SCANCODE_1 + 1);
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-        return kLetters[scancode - SDL_SCANCODE_A];
+        return ScanCodeForCharacter(uint8_t('a' + (scancode - SDL_SCANCODE_A)));
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_SLASH)
-        return kMain[scancode - SDL_SCANCODE_1];
+        return ScanCodeForCharacter(uint8_t(kMain[scancode - SDL_SCANCODE_1]));
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10)
-        return uint8_t(0x3B + (scancode - SDL_SCANCODE_F1));
+        return uint8_t(kScanF1 + (scancode - SDL_SCANCODE_F1));
     if (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_NONUSBACKSLASH)
         return kKeypad[scancode - SDL_SCANCODE_KP_DIVIDE];
     switch (scancode) {
     case SDL_SCANCODE_CAPSLOCK:
-        return 0x3A;
+        return kScanCapsLock;
     case SDL_SCANCODE_F11:
-        return 0x57;
+        return kScanF11Key;
     case SDL_SCANCODE_F12:
-        return 0x58;
+        return kScanF12Key;
     case SDL_SCANCODE_SCROLLLOCK:
-        return 0x46;
+        return kScanScrollLock;
     case SDL_SCANCODE_INSERT:
-        return 0x52;
+        return kScanInsert;
     case SDL_SCANCODE_HOME:
-        return 0x47;
+        return kScanHome;
     case SDL_SCANCODE_PAGEUP:
-        return 0x49;
+        return kScanPageUp;
     case SDL_SCANCODE_DELETE:
-        return 0x53;
+        return kScanDelete;
     case SDL_SCANCODE_END:
-        return 0x4F;
+        return kScanEnd;
     case SDL_SCANCODE_PAGEDOWN:
-        return 0x51;
+        return kScanPageDown;
     case SDL_SCANCODE_RIGHT:
-        return 0x4D;
+        return kScanRight;
     case SDL_SCANCODE_LEFT:
-        return 0x4B;
+        return kScanLeft;
     case SDL_SCANCODE_DOWN:
-        return 0x50;
+        return kScanDown;
     case SDL_SCANCODE_UP:
-        return 0x48;
+        return kScanUp;
     case SDL_SCANCODE_NUMLOCKCLEAR:
-        return 0x45;
+        return kScanNumLock;
     default:
         return 0;
     }
@@ -75,16 +87,16 @@ struct NavigationKey {
     uint8_t withCtrl;
 };
 const NavigationKey kNavigation[10] = {
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, 72, 0},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, 80, 0},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, 75, 115},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, 77, 116},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, 71, 119},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, 79, 117},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, 73, 132},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, 81, 118},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, 82, 0},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 83, 0},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, kScanUp, 0},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, kScanDown, 0},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, kScanLeft, kScanCtrlLeft},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, kScanRight, kScanCtrlRight},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, kScanHome, kScanCtrlHome},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, kScanEnd, kScanCtrlEnd},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, kScanPageUp, kScanCtrlPageUp},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, kScanPageDown, kScanCtrlPageDown},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, kScanInsert, 0},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, kScanDelete, 0},
 };
 
 WindowKey Put(uint8_t character, uint8_t scanCode) {
@@ -98,10 +110,10 @@ WindowKey Only(WindowKeyAction action) {
 // F1..F12 with Shift, Ctrl or Alt, as the PC's keyboard service numbers them.
 WindowKey FunctionKey(int index, bool shift, bool ctrl, bool alt) {
     if (index < 10) {
-        int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+        int base = alt ? kScanAltF1 : ctrl ? kScanCtrlF1 : shift ? kScanShiftF1 : kScanF1;
         return Put(0, uint8_t(base + index));
     }
-    int f11 = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
+    int f11 = alt ? kScanAltF11 : ctrl ? kScanCtrlF11 : shift ? kScanShiftF11 : kScanF11;
     return Put(0, uint8_t(f11 + (index - 10)));
 }
 
@@ -124,7 +136,7 @@ WindowKey TranslateKeyPress(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod
         return Only(ctrl ? WindowKeyAction::Break : WindowKeyAction::Drop);
     if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
         if (alt) return Only(WindowKeyAction::FullScreen);
-        return Put(ctrl ? 10 : 13, 0x1C);
+        return Put(ctrl ? 10 : 13, kScanEnter);
     }
     if (scancode == SDL_SCANCODE_F12 && !alt && !ctrl && !shift)
         return Only(WindowKeyAction::Screenshot);
@@ -149,16 +161,16 @@ WindowKey TranslateKeyPress(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod
 
     switch (scancode) {
     case SDL_SCANCODE_ESCAPE:
-        return alt ? Only(WindowKeyAction::Drop) : Put(27, 0x01);
+        return alt ? Only(WindowKeyAction::Drop) : Put(27, kScanEsc);
     case SDL_SCANCODE_BACKSPACE:
         if (alt) return Only(WindowKeyAction::Drop);
-        return Put(ctrl ? 127 : 8, 0x0E);
+        return Put(ctrl ? 127 : 8, kScanBackspace);
     case SDL_SCANCODE_TAB:
         if (alt || ctrl) return Only(WindowKeyAction::Drop);
-        return shift ? Put(0, 0x0F) : Put(9, 0x0F);
+        return shift ? Put(0, kScanTab) : Put(9, kScanTab);
     case SDL_SCANCODE_SPACE:
         // With Ctrl or Alt the space bar still gives a space, as the PC's did.
-        if (ctrl || alt) return Put(32, 0x39);
+        if (ctrl || alt) return Put(32, kScanSpace);
         break;
     default:
         break;
@@ -169,9 +181,9 @@ WindowKey TranslateKeyPress(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod
     if (alt && !ctrl) {
         if (letter) return Put(0, scan);
         if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)
-            return Put(0, uint8_t(120 + (scancode - SDL_SCANCODE_1)));
-        if (scancode == SDL_SCANCODE_MINUS) return Put(0, 130);
-        if (scancode == SDL_SCANCODE_EQUALS) return Put(0, 131);
+            return Put(0, uint8_t(kScanAlt1 + (scancode - SDL_SCANCODE_1)));
+        if (scancode == SDL_SCANCODE_MINUS) return Put(0, kScanAltMinus);
+        if (scancode == SDL_SCANCODE_EQUALS) return Put(0, kScanAltEquals);
         return Only(WindowKeyAction::Drop);
     }
     if (ctrl && !alt) {

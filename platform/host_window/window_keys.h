@@ -30,15 +30,15 @@ struct WindowKey {
     uint8_t scanCode;  // for Put
 };
 
-// A key press (SDL_KEYDOWN, repeats included). Called by the window host for every key press;
-// the host then ignores the text input of that key unless the action is None.
+// A key press (SDL_KEYDOWN, repeats included). The host asks for every key press, and then
+// ignores the text input of that key unless the action is None.
 WindowKey TranslateKeyPress(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 
-// The PC scan code of a physical key, 0 for a key the PC keyboard did not have.
-// Called by the window host to give typed characters the scan code of the key that typed them.
+// The PC scan code of a physical key, 0 for a key the PC keyboard did not have: typed
+// characters get the scan code of the key that typed them.
 uint8_t PcScanCode(SDL_Scancode scancode);
 
 // One typed character from the window's text input: true with the character when it is
 // printable ASCII (32..126); other characters have no place in the programs' files or prompts
-// and are dropped. Called by the window host for each character of an SDL_TEXTINPUT event.
+// and are dropped. One call for each character of an SDL_TEXTINPUT event.
 bool TextCharacter(const char* utf8, int* length, uint8_t* character);

@@ -29,7 +29,7 @@ bool MoveTo(int wx, int wy) {
 }
 
 void Wheel(const SDL_MouseWheelEvent& wheel) {
-    if (DisplayOverlayShown()) return;
+    if (DisplayHelpShown()) return;
     int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
     int down = -wheel.y * flip; // SDL counts up (away from the user) as positive
     int right = wheel.x * flip;
@@ -50,8 +50,8 @@ bool HandleMouseEvent(const SDL_Event& event) {
         MoveTo(event.motion.x, event.motion.y);
         return true;
     case SDL_MOUSEBUTTONDOWN:
-        if (DisplayOverlayShown()) {
-            DisplayShowOverlay(nullptr);
+        if (DisplayHelpShown()) {
+            DisplayShowHelp(nullptr);
             return true;
         }
         if (PcButton(event.button.button, &button) && MoveTo(event.button.x, event.button.y))

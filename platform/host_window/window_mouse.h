@@ -13,10 +13,9 @@
 
 #include <SDL2/SDL.h>
 
-// Handles a mouse event (motion, button, wheel); false for any other event. Called by the
-// window host for every event.
+// Handles a mouse event (motion, button, wheel); false for any other event.
 bool HandleMouseEvent(const SDL_Event& event);
 
 // Shows or hides the system pointer over the window as the program has it (MousePointerShown).
-// Called by the window host at every present.
+// Called at every present.
 void FollowPointerVisibility();

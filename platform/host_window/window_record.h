@@ -12,19 +12,19 @@
 #include <cstdint>
 
 // Opens the file, through the safe write (platform/safe_write.h): the GIF takes its name only
-// once it is complete; false with a line on stderr when it cannot be created. Called by
-// WindowHostStart, before the first frame. fourByThree sets the GIF's pixel aspect byte.
+// once it is complete; false with a line on stderr when it cannot be created. Called once,
+// before the first frame. fourByThree sets the GIF's pixel aspect byte.
 bool RecordStart(const char* path, bool fourByThree);
 
 // A frame as presented at time ms (milliseconds since any fixed moment, never decreasing):
-// 64,000 colour indexes and 256 colours as 8-bit red, green, blue. Called by the window host
-// whenever it presents a picture that differs from the last one.
+// 64,000 colour indexes and 256 colours as 8-bit red, green, blue. Called whenever the window
+// presents a picture that differs from the last one.
 void RecordFrame(uint64_t ms, const uint8_t pixels[64000], const uint8_t rgb[768]);
 
 // Writes the last frame, shown until time ms, and puts the file in place; false (with a line on
 // stderr) when it could not be written whole, and then nothing is left of it (a file it was to
-// replace stays as it was). Called by WindowHostStop.
+// replace stays as it was). Called once, at the end.
 bool RecordStop(uint64_t ms);
 
-// Whether a recording is open. Called by the window host.
+// Whether a recording is open.
 bool Recording();

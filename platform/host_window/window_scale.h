@@ -29,22 +29,22 @@ struct RowMix {
 // 320 (every view of scale 1 and more): rows[0..h-1] give the same picture as the whole-number
 // enlargement to stepH rows smoothed down to h (a linear filter sampling at each row's
 // centre), so the window can make it in one pass: each screen row whole, or one row blending
-// the two at a seam. Called by the window display after every layout.
+// the two at a seam. Made again after every layout.
 void MixRows(const WindowView& view, RowMix* rows);
 
 // The view for an output of outW x outH pixels (the renderer's output size, so HiDPI screens
-// get their real pixels). Called by the window host after every resize and on start-up.
+// get their real pixels).
 WindowView FitScreen(int outW, int outH, bool squarePixels);
 
 // The screen pixel under output pixel (outX, outY) of a view, through the same letterboxing and
 // scaling as the picture: true when the point lies on the picture; otherwise *x and *y are the
-// nearest pixel on the screen's edge. Called by the window display for the mouse pointer.
+// nearest pixel on the screen's edge.
 bool ScreenPointAt(const WindowView& view, int outX, int outY, int* x, int* y);
 
 // The window's scale at start-up when --scale is not given: the largest whole number up to 3
-// whose window fits in the usable desktop area, at least 1. Called by DisplayOpen.
+// whose window fits in the usable desktop area, at least 1.
 int DefaultWindowScale(int usableW, int usableH, bool squarePixels);
 
 // The largest whole number up to requested whose window, with room for its frame and title
-// bar, fits in the usable desktop area; at least 1. Called by the window display for --scale N.
+// bar, fits in the usable desktop area; at least 1 (for --scale N).
 int FittingWindowScale(int requested, int usableW, int usableH, bool squarePixels);

@@ -5,7 +5,7 @@
 // step that never replaces anything, so a name that exists, as a file or a link of any kind,
 // is left alone and the next number is taken.
 //
-// State: the next number to try. Called by the window host when F12 is pressed.
+// State: the next number to try.
 #pragma once
 
 void SaveWindowScreenshot();

@@ -8,9 +8,8 @@
 #pragma once
 
 // Puts the handlers in place of Xlib's, once; before SDL starts its video, so that SDL's own
-// handler hands on to them and SDL puts them back when it ends. Called by DisplayOpen.
+// handler hands on to them and SDL puts them back when it ends.
 void PassGoneWindowErrors();
 // The window is about to be destroyed (true) or was made (false): from destroying on, an error
-// about a window that is gone is no longer worth ending the program for. Called by DisplayOpen
-// and DisplayClose.
+// about a window that is gone is no longer worth ending the program for.
 void SetWindowClosing(bool closing);

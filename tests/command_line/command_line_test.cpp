@@ -9,9 +9,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
+#include "editor/help.h"
+#include "platform/options.h"
+#include "show/help.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -21,6 +28,54 @@ std::string ExamplesCopy() {
     for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR))
         std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
     return dir;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The lines an option's row gives a --help.
+std::string OptionHelp(const PlatformOption& option) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    WriteOptionHelp(option, out);
+    std::fclose(out);
+    std::string lines(text, size);
+    std::free(text);
+    return lines;
+}
+
+// The options a manual page's OPTIONS section lists, with the value each takes ("" for none),
+// as ".TP" items whose tag is ".B \-\-name" or ".BI \-\-name " value"".
+std::map<std::string, std::string> ManualPageOptions(const std::string& page) {
+    std::map<std::string, std::string> options;
+    std::istringstream lines(page);
+    std::string line;
+    bool inOptions = false, tag = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+        if (!inOptions) continue;
+        if (line == ".TP") {
+            tag = true;
+            continue;
+        }
+        if (tag && line.rfind(".B", 0) == 0) {
+            std::string rest = line.substr(line.find(' ') + 1);
+            std::string name = rest.substr(0, rest.find(' '));
+            std::string value = name.size() < rest.size() ? rest.substr(name.size() + 1) : "";
+            for (size_t at; (at = name.find("\\-")) != std::string::npos;) name.erase(at, 1);
+            if (value.size() >= 2 && value.front() == '"')
+                value = value.substr(1, value.size() - 2);
+            if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+            options[name] = value;
+        }
+        tag = false;
+    }
+    return options;
 }
 
 // Runs exe with args in dir, its standard output and error on a terminal of its own (raw, so
@@ -195,6 +250,52 @@ TEST(Help, EachProgramDescribesItselfAndOnlyItsOwnOptions) {
                              "first face of the list", "--seed N", "--speed pc|max"})
         EXPECT_NE(show.out.find(text), std::string::npos) << text;
     EXPECT_EQ(show.out.find("Scroll Lock"), std::string::npos);
+}
+
+// The options table against what a user reads: each program's --help shows exactly the rows
+// that concern it, each as the table has it; its manual page lists the same options with the
+// same values; the README's table names every row.
+TEST(Options, EveryRowIsInTheHelpAndTheManualPageOfEachProgramItConcerns) {
+    struct Program {
+        const PlatformProgram& program;
+        const char* path;
+        const char* page;
+    } programs[] = {
+        {kMobeditProgram, MOBEDIT_PATH, "dist/man/mobedit.6"},
+        {kTumblemobProgram, TUMBLEMOB_PATH, "dist/man/tumblemob.6"},
+    };
+    std::string dir = MakeTempDir("options-table");
+    std::string readme = ReadText(std::string(SOURCE_DIR) + "/README.md");
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.program.name);
+        ProgramRun help = RunProgram(p.path, {"--help"}, dir);
+        ASSERT_EQ(help.exitCode, 0);
+        std::map<std::string, std::string> manual =
+            ManualPageOptions(ReadText(std::string(SOURCE_DIR) + "/" + p.page));
+        int concerned = 0;
+        for (const PlatformOption& option : kPlatformOptions) {
+            SCOPED_TRACE(option.name);
+            bool concerns = OptionConcerns(option, p.program.does);
+            bool inHelp =
+                help.out.find("\n  " + std::string(option.name) + " ") != std::string::npos ||
+                help.out.find("\n  " + std::string(option.name) + "\n") != std::string::npos;
+            EXPECT_EQ(inHelp, concerns) << help.out;
+            if (concerns) {
+                EXPECT_NE(help.out.find(OptionHelp(option)), std::string::npos);
+            }
+            auto listed = manual.find(option.name);
+            EXPECT_EQ(listed != manual.end(), concerns) << p.page;
+            if (concerns && listed != manual.end()) {
+                std::string value = option.value ? option.value : "";
+                for (char& c : value) c = char(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(listed->second, value) << p.page;
+            }
+            EXPECT_NE(readme.find("| `" + std::string(option.name)), std::string::npos)
+                << "README.md's table of options";
+            concerned += concerns;
+        }
+        EXPECT_EQ(int(manual.size()), concerned) << p.page << " lists an option of no row";
+    }
 }
 
 TEST(Options, HeadlessNeedsAScriptAndAMissingScriptNamesNoLine) {

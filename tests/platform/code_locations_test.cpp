@@ -1,64 +1,80 @@
-// The table of code locations: no two places of a run-time error report share a location, and
-// the README's table lists each of them with its name, and nothing else.
+// Code locations and the hints after a run-time error report: the registry keeps each table
+// once and refuses two places of one location; the hint takes its words from the location, or
+// from a program's own hint where one has something better to say.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <regex>
-#include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/code_locations.h"
+#include "platform/error_hints.h"
+#include "platform/files.h"
+#include "tests/platform/fixture.h"
 
 namespace {
 
-std::string HexLocation(CodeLocation location) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X:%04X", unsigned(location.module),
-                  unsigned(location.site));
+constexpr uint16_t kModule = 0x7E01;
+constexpr CodeLocation kListOpen{kModule, 1, "open the list", "reading the list", true};
+constexpr CodeLocation kBlock{kModule, 2, "a block", "taking a block from the heap", false};
+constexpr CodeLocation kPalette{kModule, 3, "open the palette", "reading the palette", true};
+constexpr CodeLocation kTable[] = {kListOpen, kBlock, kPalette};
+
+// A program's own hint: about access denied at kPalette only.
+bool ReadOnlyPaletteHint(uint16_t code, const CodeLocation& where, char* out, int size) {
+    if (LocationCode(where) != LocationCode(kPalette) || code != DosAccessDenied) return false;
+    std::snprintf(out, size_t(size), "%s is read-only: make it writable", FilesLastName());
+    return true;
+}
+
+std::string Hint(uint16_t code, CodeLocation where) {
+    char text[600];
+    ErrorHintText(code, LocationCode(where), text, sizeof text);
     return text;
 }
 
-TEST(CodeLocations, NoTwoPlacesShareALocation) {
-    std::map<uint32_t, const char*> seen;
-    for (const CodeLocation& location : AllCodeLocations) {
-        auto [at, added] = seen.emplace(LocationCode(location), location.what);
-        EXPECT_TRUE(added) << HexLocation(location) << " is both \"" << at->second << "\" and \""
-                           << location.what << "\"";
-        EXPECT_NE(location.site, 0) << location.what;
-    }
+TEST(CodeLocations, ATableIsRegisteredOnceAndFoundByItsCodes) {
+    static const CodeLocation table[] = {{0x7E04, 1, "one", "one", false},
+                                         {0x7E04, 2, "two", "two", false}};
+    const CodeLocation* all[64];
+    int before = RegisteredCodeLocations(all, 64);
+    RegisterCodeLocations(table, 2);
+    RegisterCodeLocations(table, 2);
+    EXPECT_EQ(RegisteredCodeLocations(all, 64), before + 2);
+    ASSERT_NE(FindCodeLocation(0x7E040002), nullptr);
+    EXPECT_STREQ(FindCodeLocation(0x7E040002)->what, "two");
+    EXPECT_EQ(FindCodeLocation(0x7E040003), nullptr);
 }
 
-TEST(CodeLocations, TheReadmesTableListsEveryLocation) {
-    std::ifstream file(std::string(SOURCE_DIR) + "/README.md");
-    ASSERT_TRUE(file) << "no README.md";
-    std::stringstream text;
-    text << file.rdbuf();
-    // "| `0011:0001` | face loader | open a face file |"; backquotes in the name are markup.
-    const std::regex row(R"(\| `([0-9A-F]{4}:[0-9A-F]{4})` \| [^|]+ \| ([^|]+) \|)");
-    std::map<std::string, std::string> listed;
-    std::string line;
-    while (std::getline(text, line)) {
-        std::smatch match;
-        if (!std::regex_match(line, match, row)) continue;
-        std::string what = std::regex_replace(match[2].str(), std::regex("`"), "");
-        EXPECT_TRUE(listed.emplace(match[1].str(), what).second)
-            << match[1] << " is listed twice in README.md";
-    }
-    std::set<std::string> known;
-    for (const CodeLocation& location : AllCodeLocations) {
-        std::string code = HexLocation(location);
-        known.insert(code);
-        auto at = listed.find(code);
-        if (at == listed.end()) {
-            ADD_FAILURE() << code << " (" << location.what << ") is missing from README.md";
-            continue;
-        }
-        EXPECT_EQ(at->second, location.what) << code;
-    }
-    for (const auto& [code, what] : listed)
-        EXPECT_TRUE(known.count(code)) << code << " (" << what << ") is in README.md only";
+TEST(CodeLocationsDeathTest, TwoPlacesOfOneLocationAreAFaultOfTheProgram) {
+    static const CodeLocation clash[] = {{kModule, 2, "another block", "taking another", false}};
+    static const CodeLocation twice[] = {{0x7E02, 1, "one", "one", false},
+                                         {0x7E02, 1, "two", "two", false}};
+    static const CodeLocation zero[] = {{0x7E03, 0, "nowhere", "nothing", false}};
+    RegisterCodeLocations(kTable, 3);
+    EXPECT_DEATH(RegisterCodeLocations(clash, 1),
+                 "7E01:0002 \\(another block\\) is also \"a block\"");
+    EXPECT_DEATH(RegisterCodeLocations(twice, 2), "7E02:0001 \\(two\\) is also \"one\"");
+    EXPECT_DEATH(RegisterCodeLocations(zero, 1), "has site 0");
+}
+
+class ErrorHintTest : public PlatformTest {};
+
+TEST_F(ErrorHintTest, TheLocationGivesTheWordsAndAProgramsHintMaySayMore) {
+    RegisterCodeLocations(kTable, 3);
+    RegisterErrorHint(ReadOnlyPaletteHint);
+    DosFile file;
+    EXPECT_EQ(FileOpen(&file, "gone.txt"), DosFileNotFound);
+    EXPECT_EQ(Hint(DosFileNotFound, kListOpen),
+              "gone.txt: file not found (error 002, reading the list)");
+    EXPECT_EQ(Hint(DosHeapOverflow, kBlock), "heap overflow: out of memory (error 203, taking a "
+                                             "block from the heap)");
+    EXPECT_EQ(Hint(DosAccessDenied, kPalette), "gone.txt is read-only: make it writable");
+    EXPECT_EQ(Hint(DosDiskReadError, kPalette),
+              "gone.txt: disk read error: the file is too short (error 100, reading the palette)");
+    EXPECT_EQ(Hint(DosFileNotFound, CodeLocation{0x7E09, 1, "", "", false}), "");
+    // Bytes a person cannot see are written out.
+    EXPECT_EQ(FileOpen(&file, "a\nb\x1a"), DosFileNotFound);
+    EXPECT_EQ(Hint(DosFileNotFound, kListOpen),
+              "a<LF>b<0x1A>: file not found (error 002, reading the list)");
 }
 
 } // namespace

@@ -19,8 +19,9 @@
 #include "platform/video.h"
 
 int main(int argc, char** argv) {
-    PlatformStartup(argc, argv, "platform_demo",
-                    "Usage: platform_demo [--headless --script FILE] [platform options]\n");
+    const PlatformProgram demo = {"platform_demo", "A tiny program on the PC model.\n", "Esc",
+                                  kDrawsRandomNumbers | kRunsOnItsOwn};
+    PlatformStartup(argc, argv, demo);
     ConsoleStartup();
     BiosSetMode(kModeGraphics);
     SetDirectVideo(false);

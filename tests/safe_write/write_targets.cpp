@@ -263,19 +263,23 @@ pid_t StartProgramAs(uid_t uid, const std::string& exe, const std::vector<std::s
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The program is opened while still root and started from that descriptor: the build
+    // folder may lie below one that another user cannot enter (a clone in /root, or in a
+    // folder made by mktemp -d).
     pid_t child = fork();
     if (child == 0) {
+        int program = open(exe.c_str(), O_RDONLY | O_CLOEXEC);
         int in = open("/dev/null", O_RDONLY);
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 ||
-            (!workDir.empty() && chdir(workDir.c_str()) != 0))
+        if (program < 0 || in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(out, 2) < 0 || (!workDir.empty() && chdir(workDir.c_str()) != 0))
             _exit(126);
         if (uid != 0 && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
                          setresuid(uid, uid, uid) != 0))
             _exit(126);
         rlimit size = {limit, limit};
         if (limit != 0 && setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(126);
-        execv(exe.c_str(), argv.data());
+        fexecve(program, argv.data(), environ);
         _exit(127);
     }
     EXPECT_GT(child, 0) << exe;

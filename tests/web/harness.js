@@ -130,7 +130,7 @@ function runNative(program, script, args) {
   for (const name of fs.readdirSync(examples))
     if (!name.endsWith('.py')) fs.copyFileSync(path.join(examples, name), path.join(dir, name));
   fs.writeFileSync(path.join(dir, 'keys.txt'), script);
-  const exe = path.join(process.env.FACES_NATIVE_DIR, program === 'mobedit' ? 'editor' : 'show', program);
+  const exe = process.env['FACES_NATIVE_' + program.toUpperCase()];
   const result = spawnSync(exe, ['--headless', '--script', 'keys.txt', ...(args || [])], { cwd: dir });
   if (result.status !== 0) throw new Error(program + ' ended with ' + result.status + ': ' + result.stderr);
   return dir;

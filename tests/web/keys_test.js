@@ -1,7 +1,8 @@
 // The page's key translation (platform/host_web/page/keys.js) as the window has it: the text of
 // the user's layout with the physical key's PC scan code, Ctrl and Alt combinations, the
-// extended keys with their modifiers, and the page's own keys. Run under node on the page's
-// own script, with key events as browsers make them.
+// extended keys with their modifiers, and the page's own keys, in the cases the window's tests
+// hold its translation to. Run under node on the page's own script, with key events as browsers
+// make them.
 'use strict';
 
 const test = require('node:test');
@@ -24,62 +25,24 @@ function press(code, key, ...modifiers) {
   return result.action === 'put' ? [result.character, result.scanCode] : result.action;
 }
 
-const cases = [
-  // Text: the layout's character, the physical key's scan code.
-  [['KeyA', 'a'], [97, 0x1e]],
-  [['KeyA', 'A', 'shift'], [65, 0x1e]],
-  [['KeyQ', 'a'], [97, 0x10]], // an AZERTY keyboard
-  [['Digit1', '!', 'shift'], [33, 0x02]],
-  [['KeyQ', '@', 'altgraph'], [64, 0x10]], // AltGr types characters of its own
-  [['Digit2', 'é'], 'drop'], // nothing outside printable ASCII
-  [['Numpad8', '8', 'numlock'], [56, 0x48]],
-  // Ctrl and Alt by the layout's letter.
-  [['KeyA', 'a', 'ctrl'], [1, 0x1e]],
-  [['KeyQ', 'a', 'ctrl'], [1, 0x10]],
-  [['KeyZ', 'z', 'ctrl'], [26, 0x2c]],
-  [['Digit5', '5', 'ctrl'], 'drop'],
-  [['KeyX', 'x', 'alt'], [0, 0x2d]],
-  [['Digit1', '1', 'alt'], [0, 120]],
-  [['Digit0', '0', 'alt'], [0, 129]],
-  [['Minus', '-', 'alt'], [0, 130]],
-  [['Equal', '=', 'alt'], [0, 131]],
-  // The extended keys.
-  [['ArrowUp', 'ArrowUp'], [0, 72]],
-  [['ArrowLeft', 'ArrowLeft', 'ctrl'], [0, 115]],
-  [['PageUp', 'PageUp', 'ctrl'], [0, 132]],
-  [['ArrowUp', 'ArrowUp', 'ctrl'], 'drop'],
-  [['ArrowUp', 'ArrowUp', 'alt'], 'drop'],
-  [['Numpad8', 'ArrowUp'], [0, 72]], // Num Lock off
-  [['NumpadDecimal', 'Delete'], [0, 83]],
-  [['F1', 'F1'], [0, 59]],
-  [['F1', 'F1', 'shift'], [0, 84]],
-  [['F1', 'F1', 'ctrl'], [0, 94]],
-  [['F1', 'F1', 'alt'], [0, 104]],
-  [['F10', 'F10'], [0, 68]],
-  [['F11', 'F11'], [0, 133]],
-  [['F12', 'F12', 'shift'], [0, 136]],
-  // Control keys.
-  [['Enter', 'Enter'], [13, 0x1c]],
-  [['NumpadEnter', 'Enter'], [13, 0x1c]],
-  [['Enter', 'Enter', 'ctrl'], [10, 0x1c]],
-  [['Escape', 'Escape'], [27, 0x01]],
-  [['Backspace', 'Backspace'], [8, 0x0e]],
-  [['Backspace', 'Backspace', 'ctrl'], [127, 0x0e]],
-  [['Tab', 'Tab'], [9, 0x0f]],
-  [['Tab', 'Tab', 'shift'], [0, 0x0f]],
-  [['Space', ' '], [32, 0x39]],
-  [['Space', ' ', 'ctrl'], [32, 0x39]],
-  // The page's own keys.
-  [['F12', 'F12'], 'screenshot'],
-  [['F11', 'F11', 'ctrl'], 'toggleScroll'],
-  [['Enter', 'Enter', 'alt'], 'fullscreen'],
-  [['Pause', 'Cancel', 'ctrl'], 'break'],
-  [['Pause', 'Pause'], 'drop'],
-  [['ShiftLeft', 'Shift', 'shift'], 'none'],
-  [['CapsLock', 'CapsLock'], 'none'],
-];
+// The cases the window's tests read too (tests/support/key_cases.txt): "code key modifiers ->
+// character scanCode" or "-> action"; U+XXXX is that character.
+function readCases() {
+  const text = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'tests/support/key_cases.txt'), 'utf8');
+  const cases = [];
+  for (const line of text.split('\n')) {
+    if (!line.trim() || line.startsWith('#')) continue;
+    const [event, result] = line.split('->').map((part) => part.trim().split(/\s+/));
+    const key = /^U\+[0-9A-F]{4}$/.test(event[1]) ? String.fromCodePoint(parseInt(event[1].slice(2), 16)) : event[1];
+    const expected = result.length === 2 ? result.map(Number) : result[0];
+    cases.push([[event[0], key, ...event.slice(2)], expected, line]);
+  }
+  return cases;
+}
 
 test('key presses become the PC keys the window gives', () => {
-  for (const [event, expected] of cases)
-    assert.deepStrictEqual(press(...event), expected, JSON.stringify(event));
+  const cases = readCases();
+  assert.ok(cases.length > 0, 'the cases were read');
+  for (const [event, expected, line] of cases)
+    assert.deepStrictEqual(press(...event), expected, line);
 });

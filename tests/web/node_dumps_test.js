@@ -11,8 +11,9 @@ const os = require('os');
 const path = require('path');
 
 const source = process.env.FACES_SOURCE_DIR;
-const nativeDir = process.env.FACES_NATIVE_DIR;
-const webDir = process.env.FACES_WEB_DIR;
+// The programs, as the web build's CMakeLists names them.
+const native = (program) => process.env['FACES_NATIVE_' + program.toUpperCase()];
+const onNode = (program) => process.env['FACES_NODE_' + program.toUpperCase()];
 
 function copyExamples(dir) {
   for (const name of fs.readdirSync(path.join(source, 'examples')))
@@ -26,9 +27,8 @@ function run(which, program, script, args) {
   fs.writeFileSync(path.join(dir, 'keys.txt'), script);
   const all = ['--headless', '--script', 'keys.txt', ...args];
   const result = which === 'native'
-    ? spawnSync(path.join(nativeDir, program === 'mobedit' ? 'editor' : 'show', program), all, { cwd: dir })
-    : spawnSync(process.execPath, ['--no-experimental-fetch',
-      path.join(webDir, program === 'mobedit' ? 'editor' : 'show', program + '-node.js'), ...all], { cwd: dir });
+    ? spawnSync(native(program), all, { cwd: dir })
+    : spawnSync(process.execPath, ['--no-experimental-fetch', onNode(program), ...all], { cwd: dir });
   const dumps = {};
   for (const name of fs.readdirSync(dir))
     if (name.endsWith('.dump') || name.endsWith('.fac') || name.endsWith('.dat')) dumps[name] = fs.readFileSync(path.join(dir, name));

@@ -30,8 +30,8 @@ class WindowTest : public ::testing::Test {
     // managed nor shown. False with what it wrote when it does not get ready.
     bool StartWindowManager(std::string* why) {
         std::string dir = MakeTempDir("openbox");
-        windowManager =
-            StartProgram("/usr/bin/openbox", {"--startup", "/usr/bin/touch " + dir + "/ready"}, dir);
+        windowManager = StartProgram("/usr/bin/openbox",
+                                     {"--startup", "/usr/bin/touch " + dir + "/ready"}, dir);
         if (WaitUntil([&] { return FileExists(dir + "/ready"); }, 120000)) return true;
         ProgramRun run = WaitForProgram(&windowManager, 0);
         *why = "openbox did not get ready (exit " + std::to_string(run.exitCode) + "): " + run.err;

@@ -1,88 +1,185 @@
-// The window's key presses as PC keys: character and scan code, and the window's own commands.
+// The window's key presses as PC keys: character and scan code, and the window's own commands,
+// in the cases the page's key translation is held to as well (tests/support/key_cases.txt).
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/host.h"
 #include "platform/host_window/window_keys.h"
 
 namespace {
 
-struct PressCase {
-    const char* what;
+// A key's place by its KeyboardEvent.code name, as SDL numbers it, with the key code SDL gives
+// a key that types no character.
+struct Place {
+    const char* code;
     SDL_Scancode scancode;
     SDL_Keycode sym;
-    uint16_t mod;
-    WindowKeyAction action;
-    uint8_t character;
-    uint8_t scanCode;
+};
+const Place kPlaces[] = {
+    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN},
+    {"NumpadEnter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER},
+    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE},
+    {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE},
+    {"Tab", SDL_SCANCODE_TAB, SDLK_TAB},
+    {"Space", SDL_SCANCODE_SPACE, SDLK_SPACE},
+    {"Minus", SDL_SCANCODE_MINUS, SDLK_MINUS},
+    {"Equal", SDL_SCANCODE_EQUALS, SDLK_EQUALS},
+    {"ArrowUp", SDL_SCANCODE_UP, SDLK_UP},
+    {"ArrowDown", SDL_SCANCODE_DOWN, SDLK_DOWN},
+    {"ArrowLeft", SDL_SCANCODE_LEFT, SDLK_LEFT},
+    {"ArrowRight", SDL_SCANCODE_RIGHT, SDLK_RIGHT},
+    {"Home", SDL_SCANCODE_HOME, SDLK_HOME},
+    {"End", SDL_SCANCODE_END, SDLK_END},
+    {"PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP},
+    {"PageDown", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN},
+    {"Insert", SDL_SCANCODE_INSERT, SDLK_INSERT},
+    {"Delete", SDL_SCANCODE_DELETE, SDLK_DELETE},
+    {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD},
+    {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE},
+    {"ShiftLeft", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT},
+    {"CapsLock", SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK},
 };
 
-const PressCase kPresses[] = {
-    {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, WindowKeyAction::Put, 27, 0x01},
-    {"Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, 0, WindowKeyAction::Put, 13, 0x1C},
-    {"keypad Enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, WindowKeyAction::Put, 13, 0x1C},
-    {"Backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0, WindowKeyAction::Put, 8, 0x0E},
-    {"Tab", SDL_SCANCODE_TAB, SDLK_TAB, 0, WindowKeyAction::Put, 9, 0x0F},
-    {"Shift+Tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, WindowKeyAction::Put, 0, 15},
-    {"Up", SDL_SCANCODE_UP, SDLK_UP, 0, WindowKeyAction::Put, 0, 72},
-    {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, 0, WindowKeyAction::Put, 0, 80},
-    {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, 0, WindowKeyAction::Put, 0, 75},
-    {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, 0, WindowKeyAction::Put, 0, 77},
-    {"Home", SDL_SCANCODE_HOME, SDLK_HOME, 0, WindowKeyAction::Put, 0, 71},
-    {"End", SDL_SCANCODE_END, SDLK_END, 0, WindowKeyAction::Put, 0, 79},
-    {"PgUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, 0, WindowKeyAction::Put, 0, 73},
-    {"PgDn", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, 0, WindowKeyAction::Put, 0, 81},
-    {"Ins", SDL_SCANCODE_INSERT, SDLK_INSERT, 0, WindowKeyAction::Put, 0, 82},
-    {"Del", SDL_SCANCODE_DELETE, SDLK_DELETE, 0, WindowKeyAction::Put, 0, 83},
-    {"Shift+Right is Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RSHIFT, WindowKeyAction::Put, 0,
-     77},
-    {"Ctrl+Left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, WindowKeyAction::Put, 0, 115},
-    {"Ctrl+PgUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_RCTRL, WindowKeyAction::Put, 0, 132},
-    {"Ctrl+Up is not delivered", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, WindowKeyAction::Drop, 0, 0},
-    {"keypad 8 without Num Lock", SDL_SCANCODE_KP_8, SDLK_KP_8, 0, WindowKeyAction::Put, 0, 72},
-    {"keypad . without Num Lock", SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0, WindowKeyAction::Put,
-     0, 83},
-    {"keypad 8 with Num Lock types", SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM, WindowKeyAction::None,
-     0, 0},
-    {"F1", SDL_SCANCODE_F1, SDLK_F1, 0, WindowKeyAction::Put, 0, 59},
-    {"F10", SDL_SCANCODE_F10, SDLK_F10, 0, WindowKeyAction::Put, 0, 68},
-    {"F11", SDL_SCANCODE_F11, SDLK_F11, 0, WindowKeyAction::Put, 0, 133},
-    {"Shift+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT, WindowKeyAction::Put, 0, 84},
-    {"Ctrl+F10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, WindowKeyAction::Put, 0, 103},
-    {"Alt+F1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, WindowKeyAction::Put, 0, 104},
-    {"Shift+F12", SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT, WindowKeyAction::Put, 0, 136},
-    {"Ctrl+letter", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, WindowKeyAction::Put, 1, 0x1E},
-    {"Ctrl+Z", SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, WindowKeyAction::Put, 26, 0x2C},
-    // On a French layout the A key sits where a US keyboard has Q: the letter follows the
-    // layout, the scan code the physical key.
-    {"Ctrl+A on AZERTY", SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL, WindowKeyAction::Put, 1, 0x10},
-    {"Alt+letter", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, WindowKeyAction::Put, 0, 0x2D},
-    {"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, WindowKeyAction::Put, 0, 120},
-    {"Alt+=", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT, WindowKeyAction::Put, 0, 131},
-    {"AltGr+Q types its character", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, WindowKeyAction::None, 0, 0},
-    {"plain letter types", SDL_SCANCODE_A, SDLK_a, 0, WindowKeyAction::None, 0, 0},
-    {"Shift+letter types", SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, WindowKeyAction::None, 0, 0},
-    {"Ctrl+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, WindowKeyAction::Put, 10, 0x1C},
-    {"Ctrl+Space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LCTRL, WindowKeyAction::Put, 32, 0x39},
-    {"Alt+Space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LALT, WindowKeyAction::Put, 32, 0x39},
-    {"Space types", SDL_SCANCODE_SPACE, SDLK_SPACE, 0, WindowKeyAction::None, 0, 0},
-    {"Ctrl+digit is not delivered", SDL_SCANCODE_5, SDLK_5, KMOD_LCTRL, WindowKeyAction::Drop, 0,
-     0},
-    {"Alt+Enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, WindowKeyAction::FullScreen, 0, 0},
-    {"F12", SDL_SCANCODE_F12, SDLK_F12, 0, WindowKeyAction::Screenshot, 0, 0},
-    {"Ctrl+F11", SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL, WindowKeyAction::ToggleScrollLock, 0, 0},
-    {"Ctrl+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, WindowKeyAction::Break, 0, 0},
-    {"Pause alone", SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, WindowKeyAction::Drop, 0, 0},
-    {"Caps Lock key itself", SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, 0, WindowKeyAction::None, 0, 0},
-};
-
-TEST(WindowKeys, KeyPressesBecomePcKeysOrWindowCommands) {
-    for (const PressCase& c : kPresses) {
-        WindowKey key = TranslateKeyPress(c.scancode, c.sym, c.mod);
-        EXPECT_EQ(int(key.action), int(c.action)) << c.what;
-        if (c.action == WindowKeyAction::Put) {
-            EXPECT_EQ(key.character, c.character) << c.what;
-            EXPECT_EQ(key.scanCode, c.scanCode) << c.what;
+bool FindPlace(const std::string& code, SDL_Scancode* scancode, SDL_Keycode* sym) {
+    for (const Place& place : kPlaces)
+        if (code == place.code) {
+            *scancode = place.scancode;
+            *sym = place.sym;
+            return true;
         }
+    auto numbered = [&](const char* prefix, int first, int count, SDL_Scancode base,
+                        SDL_Keycode keyBase, int keyStep) {
+        size_t n = std::strlen(prefix);
+        if (code.compare(0, n, prefix) != 0 || code.size() == n) return false;
+        std::string rest = code.substr(n);
+        int index = rest.size() == 1 && std::isalpha(static_cast<unsigned char>(rest[0]))
+                        ? rest[0] - 'A'
+                        : std::atoi(rest.c_str()) - first;
+        if (index < 0 || index >= count) return false;
+        *scancode = SDL_Scancode(base + index);
+        *sym = keyBase + keyStep * index;
+        return true;
+    };
+    if (numbered("Key", 0, 26, SDL_SCANCODE_A, SDLK_a, 1)) return true;
+    if (numbered("F", 1, 12, SDL_SCANCODE_F1, SDLK_F1, 1)) return true;
+    // SDL counts the digits 1 to 9, then 0; KeyboardEvent names them by their digit.
+    if (code.rfind("Digit", 0) == 0 && code.size() == 6 && std::isdigit(code[5])) {
+        int digit = code[5] - '0';
+        *scancode = SDL_Scancode(digit == 0 ? SDL_SCANCODE_0 : SDL_SCANCODE_1 + digit - 1);
+        *sym = SDLK_0 + digit;
+        return true;
     }
+    if (code.rfind("Numpad", 0) == 0 && code.size() == 7 && std::isdigit(code[6])) {
+        int digit = code[6] - '0';
+        *scancode = SDL_Scancode(digit == 0 ? SDL_SCANCODE_KP_0 : SDL_SCANCODE_KP_1 + digit - 1);
+        *sym = digit == 0 ? SDLK_KP_0 : SDLK_KP_1 + digit - 1;
+        return true;
+    }
+    return false;
+}
+
+// What the program gets from a key press in the window: the press's translation, or, for a key
+// the window leaves to its text input, the character typed as SDL_TEXTINPUT gives it (the
+// window host's HandleText), in the words of the cases' file.
+std::string WindowResult(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod,
+                         const std::string& text) {
+    auto put = [](int character, int scanCode) {
+        char out[16];
+        std::snprintf(out, sizeof out, "%d %d", character, scanCode);
+        return std::string(out);
+    };
+    WindowKey key = TranslateKeyPress(scancode, sym, mod);
+    switch (key.action) {
+    case WindowKeyAction::Put:
+        return put(key.character, key.scanCode);
+    case WindowKeyAction::Drop:
+        return "drop";
+    case WindowKeyAction::Break:
+        return "break";
+    case WindowKeyAction::FullScreen:
+        return "fullscreen";
+    case WindowKeyAction::Screenshot:
+        return "screenshot";
+    case WindowKeyAction::ToggleScrollLock:
+        return "toggleScroll";
+    case WindowKeyAction::None:
+        break;
+    }
+    // A key named by a word (Shift, CapsLock) types no text: it is not the program's key.
+    bool typesText = text.size() == 1 || (!text.empty() && uint8_t(text[0]) >= 0x80);
+    if (!typesText) return "none";
+    int length = 0;
+    uint8_t character = 0;
+    if (!TextCharacter(text.c_str(), &length, &character)) return "drop";
+    uint8_t physical = PcScanCode(scancode);
+    return put(character, physical ? physical : ScanCodeForCharacter(character));
+}
+
+// UTF-8 of U+XXXX.
+std::string Utf8(unsigned point) {
+    std::string out;
+    if (point < 0x80) {
+        out += char(point);
+    } else if (point < 0x800) {
+        out += char(0xC0 | (point >> 6));
+        out += char(0x80 | (point & 0x3F));
+    } else {
+        out += char(0xE0 | (point >> 12));
+        out += char(0x80 | ((point >> 6) & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    }
+    return out;
+}
+
+// The cases the page's tests read too: "code key modifiers -> character scanCode" or
+// "-> action".
+TEST(WindowKeys, KeyPressesGiveWhatTheSharedCasesSay) {
+    std::ifstream file(std::string(SOURCE_DIR) + "/tests/support/key_cases.txt");
+    ASSERT_TRUE(file);
+    std::string line;
+    int cases = 0;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        SCOPED_TRACE(line);
+        size_t arrow = line.find("->");
+        ASSERT_NE(arrow, std::string::npos);
+        std::istringstream press(line.substr(0, arrow));
+        std::string code, key, word;
+        press >> code >> key;
+        uint16_t mod = 0;
+        while (press >> word) {
+            if (word == "ctrl") mod |= KMOD_LCTRL;
+            if (word == "shift") mod |= KMOD_LSHIFT;
+            if (word == "alt") mod |= KMOD_LALT;
+            if (word == "altgraph") mod |= KMOD_RALT;
+            if (word == "numlock") mod |= KMOD_NUM;
+        }
+        if (key.size() == 6 && key.compare(0, 2, "U+") == 0)
+            key = Utf8(unsigned(std::stoul(key.substr(2), nullptr, 16)));
+        std::istringstream result(line.substr(arrow + 2));
+        std::string first, second;
+        result >> first >> second;
+        std::string expected = second.empty() ? first
+                                              : std::to_string(std::stoi(first, nullptr, 0)) + " " +
+                                                    std::to_string(std::stoi(second, nullptr, 0));
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        ASSERT_TRUE(FindPlace(code, &scancode, &sym)) << "no SDL key for " << code;
+        // A key that types a character has the layout's character as its key code.
+        if (key.size() == 1) {
+            unsigned char c = static_cast<unsigned char>(key[0]);
+            sym = SDL_Keycode(std::tolower(c));
+        }
+        EXPECT_EQ(WindowResult(scancode, sym, mod, key), expected);
+        ++cases;
+    }
+    EXPECT_GT(cases, 0);
 }
 
 TEST(WindowKeys, TextGivesPrintableAsciiOnly) {

@@ -1,7 +1,8 @@
 // The page's side of the web host (platform/host_web): starts the program the URL names with
-// the URL's options, shows its screen on the canvas, queues the keys and buttons for the host,
-// shows the program's text output, and keeps the programs' folder (files.js) in the browser's
-// storage. The host calls it through the object FacesPage.
+// the URL's options, in three steps (the options, the folder, the program); shows its screen on
+// the canvas (screen.js), queues the keys and buttons for the host, shows the program's text
+// output (terminal.js), and keeps the programs' folder (files.js) in the browser's storage. The
+// host calls it through the object FacesPage.
 'use strict';
 
 const FacesPage = (() => {
@@ -25,35 +26,6 @@ const FacesPage = (() => {
     box.textContent = text;
     box.className = isError ? 'error' : '';
     box.hidden = !text;
-  }
-
-  // Console text in text mode reaches the page as a terminal would get it: the colours as ANSI
-  // sequences, which become coloured text here; cursor moves and clears are dropped.
-  const ansiColours = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
-    '#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
-  let textColour = null;
-  function printText(line) {
-    const out = $('text');
-    const parts = (line + '\n').split(/(\x1b\[[0-9;]*[A-Za-z])/);
-    for (const part of parts) {
-      if (!part) continue;
-      const sgr = /^\x1b\[([0-9;]*)m$/.exec(part);
-      if (sgr) {
-        for (const n of sgr[1].split(';').map(Number)) {
-          if (n === 0) textColour = null;
-          else if (n >= 30 && n <= 37) textColour = ansiColours[n - 30];
-          else if (n >= 90 && n <= 97) textColour = ansiColours[n - 90 + 8];
-        }
-        continue;
-      }
-      if (part[0] === '\x1b') continue;
-      const span = document.createElement('span');
-      span.textContent = part.replace(/\r/g, '');
-      if (textColour) span.style.color = textColour;
-      out.appendChild(span);
-    }
-    out.hidden = false;
-    out.scrollTop = out.scrollHeight;
   }
 
   // ---- events for the host -------------------------------------------------------------
@@ -209,28 +181,42 @@ const FacesPage = (() => {
     event.returnValue = '';
   });
 
-  // ---- starting a program ----------------------------------------------------------------
+  // ---- args= and the files the page fetches -----------------------------------------------
 
-  // args= splits at blanks, as a shell would split the same command line.
-  function parseArgs(text) {
-    return text.split(/\s+/).filter((a) => a.length);
+  // args= splits at blanks, as a shell would split the same command line, and is read with the
+  // platform's options table (options.js) as the programs' start-up reads it: an option that
+  // takes a value has it after its "=" or in the next argument, and a later one counts over an
+  // earlier one. Each option found: its name, its value and where the value stands.
+  function readArgs(text) {
+    const args = text.split(/\s+/).filter((a) => a.length);
+    const found = [];
+    for (let i = 0; i < args.length; i++) {
+      const equals = args[i].startsWith('--') ? args[i].indexOf('=') : -1;
+      const inline = equals >= 0 && equals < 32;
+      const name = inline ? args[i].slice(0, equals) : args[i];
+      const row = FacesOptions.find((option) => option.name === name);
+      if (!row) continue;
+      let value = inline ? args[i].slice(equals + 1) : null;
+      if (row.value !== null && !inline && i + 1 < args.length) value = args[++i];
+      found.push({ name, value, at: i, inline });
+    }
+    return { args, found };
   }
 
-  function optionValue(args, name) {
-    for (let i = 0; i < args.length; i++) {
-      if (args[i] === name && i + 1 < args.length) return args[i + 1];
-      if (args[i].startsWith(name + '=')) return args[i].slice(name.length + 1);
-    }
-    return null;
+  function lastOption(read, name) {
+    const all = read.found.filter((option) => option.name === name);
+    return all.length ? all[all.length - 1] : null;
+  }
+
+  function optionValue(read, name) {
+    const option = lastOption(read, name);
+    return option ? option.value : null;
   }
 
   // Options that make no sense in a page are refused, never ignored.
-  function refusedOption(args) {
-    for (const a of args) {
-      const name = a.split('=')[0];
-      if (name === '--headless') return '--headless: the page always shows the screen; run the native build for headless runs';
-      if (name === '--record') return '--record: the page cannot record a GIF; run the native build to record';
-    }
+  function refusedOption(read) {
+    if (lastOption(read, '--headless')) return '--headless: the page always shows the screen; run the native build for headless runs';
+    if (lastOption(read, '--record')) return '--record: the page cannot record a GIF; run the native build to record';
     return null;
   }
 
@@ -266,63 +252,126 @@ const FacesPage = (() => {
     document.title = 'mobedit and tumblemob';
   }
 
-  async function start() {
-    const params = new URLSearchParams(location.search);
-    program = params.get('program');
-    FacesFiles.attach(() => module);
-    if (!program) { showChooser(); return; }
-    if (!programs[program]) {
+  // ---- starting a program: the options, the folder, the program --------------------------
+
+  // The options: the program the URL names and its args=, read as the start-up reads them;
+  // the page refuses those it cannot do. The plan of the start, or null when nothing starts
+  // (the page shows the chooser or says why).
+  function readOptions(params) {
+    const name = params.get('program');
+    if (!name || !programs[name]) {
       showChooser();
-      message('There is no program called "' + program + '": choose one of these.', true);
-      return;
+      if (name) message('There is no program called "' + name + '": choose one of these.', true);
+      return null;
     }
+    program = name;
     $('chooser').hidden = true;
     $('program').hidden = false;
     document.title = program;
     $('share').hidden = program !== 'mobedit';
-    let args = parseArgs(params.get('args') || '');
-    const refusal = refusedOption(args);
-    if (refusal) { message(refusal, true); return; }
-    // The program, its wasm and the examples load while the rest is set up.
-    const programLoaded = loadScript(program + '.js');
-    const wasmLoaded = compileWasm(program + '.wasm');
-    const examplesLoaded = FacesFiles.fetchExamples();
-    examplesLoaded.catch(() => {});
-    wasmLoaded.catch(() => {});
-    programLoaded.catch(() => {});
-    const squarePixels = optionValue(args, '--aspect') === 'square';
-    const fixedScale = Math.min(16, Math.max(0, parseInt(optionValue(args, '--scale') || '0', 10) || 0));
+    const read = readArgs(params.get('args') || '');
+    const refusal = refusedOption(read);
+    if (refusal) { message(refusal, true); return null; }
+    const scriptOption = lastOption(read, '--script');
+    return {
+      program,
+      args: read.args,
+      squarePixels: optionValue(read, '--aspect') === 'square',
+      fixedScale: Math.min(16, Math.max(0, parseInt(optionValue(read, '--scale') || '0', 10) || 0)),
+      scriptOption,
+      scriptName: scriptOption ? scriptOption.value : null,
+      scriptText: null,
+      shared: null,
+    };
+  }
 
-    // A shared face in the fragment: read and checked before anything changes.
-    let shared = null;
+  // The program's script, its wasm and the examples, loading while the rest is set up.
+  function startLoading(plan) {
+    const loads = {
+      program: loadScript(plan.program + '.js'),
+      wasm: compileWasm(plan.program + '.wasm'),
+      examples: FacesFiles.fetchExamples(),
+    };
+    for (const load of Object.values(loads)) load.catch(() => {});
+    return loads;
+  }
+
+  // What the options name beyond the page: a shared face in the fragment (read and checked
+  // before anything changes) and the key script that --script names, fetched from the site
+  // folder; the script's argument then names its copy in the program's file system. False when
+  // nothing starts (the page says why).
+  async function fetchOptionFiles(plan) {
     if (location.hash.length > 1) {
       try {
-        shared = await FacesShare.decode(location.hash.slice(1));
+        plan.shared = await FacesShare.decode(location.hash.slice(1));
       } catch (e) {
         message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
-        return;
+        return false;
       }
     }
+    const name = plan.scriptName;
+    if (name === null) return true;
+    if (name.startsWith('/') || name.split('/').includes('..')) {
+      message('--script ' + name + ': name a file of the site folder', true);
+      return false;
+    }
+    try {
+      plan.scriptText = await fetchText(name);
+    } catch (e) {
+      message('--script: ' + e.message, true);
+      return false;
+    }
+    const sitePath = siteFolder + '/' + name;
+    plan.args[plan.scriptOption.at] = plan.scriptOption.inline ? '--script=' + sitePath : sitePath;
+    return true;
+  }
 
-    // A key script named by --script comes from the site folder.
-    let scriptText = null;
-    const scriptName = optionValue(args, '--script');
-    if (scriptName !== null) {
-      if (scriptName.startsWith('/') || scriptName.split('/').includes('..')) {
-        message('--script ' + scriptName + ': name a file of the site folder', true);
-        return;
-      }
+  // The folder: the programs' folder from the browser's storage (IDBFS), mounted before the
+  // program runs, which waits for it; filled with the examples when it holds no file, given the
+  // shared face, the key script written where the program's arguments name it, and made the
+  // current folder. From the program's preRun.
+  function prepareFolder(m, plan, examplesLoaded) {
+    const FS = m.FS;
+    FS.mkdir(folder);
+    FS.mount(FS.filesystems.IDBFS, {}, folder);
+    m.addRunDependency('faces-folder');
+    performance.mark('faces-folder-asked');
+    FS.syncfs(true, async (error) => {
       try {
-        scriptText = await fetchText(scriptName);
-      } catch (e) {
-        message('--script: ' + e.message, true);
-        return;
+        if (error) message('The browser\'s storage cannot be read: the folder starts afresh and will not be kept.', true);
+        if (FacesFiles.isEmpty(FS)) FacesFiles.fill(FS, await examplesLoaded);
+        let scriptText = plan.scriptText;
+        if (plan.shared) {
+          const names = FacesShare.apply(FS, folder, plan.shared);
+          if (plan.program === 'mobedit')
+            scriptText = FacesShare.editorScript(names) + (scriptText || '');
+          message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
+          history.replaceState(null, '', location.pathname + location.search);
+        }
+        if (scriptText !== null) {
+          FS.mkdir(siteFolder);
+          const path = siteFolder + '/' + (plan.scriptName || 'shared.keys');
+          const parts = path.split('/');
+          for (let i = 3; i < parts.length; i++) {
+            try { FS.mkdir(parts.slice(0, i).join('/')); } catch (e) { /* exists */ }
+          }
+          FS.writeFile(path, scriptText);
+          // The program reads its arguments once its file system is ready.
+          if (plan.scriptName === null) plan.args.push('--script', path);
+        }
+        FS.chdir(folder);
+        FacesFiles.sync(FS);
+        performance.mark('faces-folder-ready');
+      } finally {
+        m.removeRunDependency('faces-folder');
       }
-      args = args.map((a) => (a === scriptName ? siteFolder + '/' + scriptName : a.startsWith('--script=') ? '--script=' + siteFolder + '/' + scriptName : a));
-    }
+    });
+  }
 
+  // The canvas, with the screen's aspect and scale, taking the keys and the pointer.
+  function openCanvas(plan) {
     const canvas = $('screen');
-    FacesScreen.open(canvas, $('stage'), squarePixels, fixedScale);
+    FacesScreen.open(canvas, $('stage'), plan.squarePixels, plan.fixedScale);
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
     canvas.addEventListener('blur', () => { leftAlt = false; }); // its key-up goes elsewhere
@@ -332,69 +381,49 @@ const FacesPage = (() => {
     canvas.addEventListener('wheel', onWheel, { passive: false });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.focus();
+  }
 
-    await programLoaded;
-    const wasmModule = await wasmLoaded;
+  // The program: once its script and wasm are in, started with the plan's arguments, on the
+  // folder prepared before it runs; its text output goes to the page's terminal.
+  async function startProgram(plan, loads) {
+    await loads.program;
+    const wasmModule = await loads.wasm;
     performance.mark('faces-program-loaded');
     running = true;
-    setStatus(program);
-    module = await window[programs[program]]({
-      arguments: args,
+    setStatus(plan.program);
+    module = await window[programs[plan.program]]({
+      arguments: plan.args,
       instantiateWasm: (imports, done) => {
         WebAssembly.instantiate(wasmModule, imports).then((instance) => done(instance));
         return {};
       },
-      print: printText,
-      printErr: printText,
-      preRun: [(m) => {
-        const FS = m.FS;
-        FS.mkdir(folder);
-        FS.mount(FS.filesystems.IDBFS, {}, folder);
-        m.addRunDependency('faces-folder');
-        performance.mark('faces-folder-asked');
-        FS.syncfs(true, async (error) => {
-          try {
-            if (error) message('The browser\'s storage cannot be read: the folder starts afresh and will not be kept.', true);
-            if (FacesFiles.isEmpty(FS)) FacesFiles.fill(FS, await examplesLoaded);
-            if (shared) {
-              const names = FacesShare.apply(FS, folder, shared);
-              if (program === 'mobedit')
-                scriptText = FacesShare.editorScript(names) + (scriptText || '');
-              message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
-              history.replaceState(null, '', location.pathname + location.search);
-            }
-            if (scriptText !== null) {
-              FS.mkdir(siteFolder);
-              const path = siteFolder + '/' + (scriptName || 'shared.keys');
-              const parts = path.split('/');
-              for (let i = 3; i < parts.length; i++) {
-                try { FS.mkdir(parts.slice(0, i).join('/')); } catch (e) { /* exists */ }
-              }
-              FS.writeFile(path, scriptText);
-              if (scriptName === null) args.push('--script', path);
-            }
-            FS.chdir(folder);
-            FacesFiles.sync(FS);
-            performance.mark('faces-folder-ready');
-          } finally {
-            m.removeRunDependency('faces-folder');
-          }
-        });
-      }],
+      print: FacesTerminal.print,
+      printErr: FacesTerminal.print,
+      preRun: [(m) => prepareFolder(m, plan, loads.examples)],
       onAbort: (what) => {
         running = false;
-        message(program + ' stopped on a fault of the page: ' + what, true);
+        message(plan.program + ' stopped on a fault of the page: ' + what, true);
       },
       onExit: (code) => {
         running = false;
         wake && wake();
-        setStatus(program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
+        setStatus(plan.program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
         $('again').hidden = false;
         $('stop').disabled = true;
         FacesFiles.sync(module.FS);
       },
     });
     FacesFiles.refresh();
+  }
+
+  async function start() {
+    FacesFiles.attach(() => module);
+    const plan = readOptions(new URLSearchParams(location.search));
+    if (!plan) return;
+    const loads = startLoading(plan);
+    if (!(await fetchOptionFiles(plan))) return;
+    openCanvas(plan);
+    await startProgram(plan, loads);
   }
 
   function init() {
@@ -427,7 +456,7 @@ const FacesPage = (() => {
   return {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
     showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
-    setUnsavedWork, setFont, printText,
+    setUnsavedWork, setFont, printText: FacesTerminal.print,
     isRunning: () => running,
   };
 })();

@@ -1,0 +1,56 @@
+// Build-time tool: writes the platform's options table (platform/options.h) as the web page's
+// options.js, so that the page reads its args= with the same rows as the start-up's parser.
+//
+// Usage: write_options_js OUTPUT.js
+#include <cstdio>
+
+#include "platform/options.h"
+
+namespace {
+
+// A JavaScript string literal of text (the table holds printable ASCII and line ends).
+void WriteString(std::FILE* out, const char* text) {
+    if (!text) {
+        std::fputs("null", out);
+        return;
+    }
+    std::fputc('\'', out);
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n')
+            std::fputs("\\n", out);
+        else if (*c == '\'' || *c == '\\')
+            std::fprintf(out, "\\%c", *c);
+        else
+            std::fputc(*c, out);
+    }
+    std::fputc('\'', out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: write_options_js OUTPUT.js\n");
+        return 2;
+    }
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (!out) {
+        std::fprintf(stderr, "write_options_js: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::fputs("// Made at build time from platform/options.h: the platform's options, as the\n"
+               "// programs' start-up reads them. value: the name of the value the option takes,\n"
+               "// null for one that takes none.\n"
+               "'use strict';\n\n"
+               "const FacesOptions = [\n",
+               out);
+    for (const PlatformOption& option : kPlatformOptions) {
+        std::fputs("  { name: ", out);
+        WriteString(out, option.name);
+        std::fputs(", value: ", out);
+        WriteString(out, option.value);
+        std::fputs(" },\n", out);
+    }
+    std::fputs("];\n", out);
+    return std::fclose(out) == 0 ? 0 : 1;
+}
