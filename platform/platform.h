@@ -12,6 +12,8 @@ struct PlatformProgram {
     const char* name;      // for --version, messages and the window title
     const char* about;     // its --help before the options: what it is, its keys and its files
     const char* normalEnd; // what ends it with exit code 0, for --help ("Esc")
+    const char* errorEnds; // its --help's lines for the run-time errors that can end it, each
+                           // "  N    what", or "" for none
     uint8_t does;          // kDrawsRandomNumbers, kRunsOnItsOwn (options.h): the options its
                            // --help shows besides those that concern every program
 };

@@ -3,6 +3,7 @@
 // ones the programs write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -75,21 +76,52 @@ std::set<int> ReadmeCodes(int column, std::string* table) {
     return codes;
 }
 
-TEST(ExitStatus, TheManualPagesListTheReadmesCodes) {
+// The codes of a --help: the numbers from its "Exit codes:" line to the line after them.
+std::set<int> HelpCodes(const std::string& help, std::string* block) {
+    size_t start = help.find("Exit codes:\n");
+    size_t end = help.find("\nSee ", start);
+    *block = start == std::string::npos ? "" : help.substr(start, end - start);
+    return Numbers(*block);
+}
+
+TEST(ExitStatus, TheManualPagesAndTheHelpListTheReadmesCodes) {
     struct Case {
+        const char* program;
         const char* page;
         int column;
         std::set<int> codes; // what the programs can give today
     };
     const Case cases[] = {
-        {"mobedit.6", 1, {0, 1, 203, 255}},
-        {"tumblemob.6", 2, {0, 1, 2, 3, 4, 5, 100, 162, 203, 255}},
+        {MOBEDIT_PATH, "mobedit.6", 1, {0, 1, 203, 255}},
+        {TUMBLEMOB_PATH, "tumblemob.6", 2, {0, 1, 2, 3, 4, 5, 100, 162, 203, 255}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.page);
-        std::string section, table;
+        std::string section, table, block;
         EXPECT_EQ(ManualCodes(test.page, &section), test.codes) << section;
         EXPECT_EQ(ReadmeCodes(test.column, &table), test.codes) << table;
+        ProgramRun help = RunProgram(test.program, {"--help"}, MakeTempDir("exit-help"));
+        EXPECT_EQ(HelpCodes(help.out, &block), test.codes) << block;
+    }
+}
+
+// --help sends its reader where the rest is written: from a build in the source tree (as here)
+// to the tree's README, which is there, since the manual pages come with the install.
+TEST(ExitStatus, TheHelpNamesTheReadmeOfTheSourceTree) {
+    namespace fs = std::filesystem;
+    fs::path tree = fs::canonical(fs::path(MOBEDIT_PATH)).parent_path().parent_path().parent_path();
+    bool inTree = tree == fs::canonical(SOURCE_DIR);
+    for (const char* program : {MOBEDIT_PATH, TUMBLEMOB_PATH}) {
+        SCOPED_TRACE(program);
+        std::string name = fs::path(program).filename().string();
+        ProgramRun help = RunProgram(program, {"--help"}, MakeTempDir("help-see"));
+        std::string see = inTree ? "See README.md in " + tree.string() +
+                                       " for the key script and more (the manual page comes\n"
+                                       "with the install: man " +
+                                       name + ").\n"
+                                 : "See man " + name + " for the key script and more.\n";
+        ASSERT_GE(help.out.size(), see.size());
+        EXPECT_EQ(help.out.substr(help.out.size() - see.size()), see);
     }
 }
 
