@@ -148,23 +148,24 @@ void FrameNative255(benchmark::State& state) {
 }
 BENCHMARK(FrameNative255)->Name("RenderFrame/native_255x255");
 
-// The same frames with the 16-byte SSE2 stores that every x86-64 CPU has, where the CPU would
-// take 32-byte AVX stores.
-void FrameNativeSse2(benchmark::State& state, FaceImage* face) {
-    SetNativeAvxAllowed(false);
+// The same frames with 16-byte stores alone where the CPU would take 32 bytes at a time: SSE2's,
+// which every x86-64 CPU has, instead of AVX's; one q register a store instead of pairs on
+// AArch64.
+void FrameNativeNarrow(benchmark::State& state, FaceImage* face) {
+    SetNativeWideStoresAllowed(false);
     FrameNative(state, face);
-    SetNativeAvxAllowed(true);
+    SetNativeWideStoresAllowed(true);
 }
 
-void FrameNative40Sse2(benchmark::State& state) {
-    FrameNativeSse2(state, BenchFace());
+void FrameNative40Narrow(benchmark::State& state) {
+    FrameNativeNarrow(state, BenchFace());
 }
-BENCHMARK(FrameNative40Sse2)->Name("RenderFrame/native_sse2");
+BENCHMARK(FrameNative40Narrow)->Name("RenderFrame/native_narrow");
 
-void FrameNative255Sse2(benchmark::State& state) {
-    FrameNativeSse2(state, SolidFace255());
+void FrameNative255Narrow(benchmark::State& state) {
+    FrameNativeNarrow(state, SolidFace255());
 }
-BENCHMARK(FrameNative255Sse2)->Name("RenderFrame/native_255x255_sse2");
+BENCHMARK(FrameNative255Narrow)->Name("RenderFrame/native_255x255_narrow");
 
 void FrameCopiesOnly255(benchmark::State& state) {
     FrameCopiesOnly(state, SolidFace255());

@@ -1,10 +1,10 @@
-// Native code: x86-64 machine code derived from a CompiledFace's records, a straight run of
-// immediate stores relative to the base address, merged into the widest stores that fit. The
-// code has an entry for each row of the face and draws from that row up to the top row, so
-// that a face the picture's end cuts runs native code for every row that fits. The code lives
-// in memory that is never writable and executable at once: it is written while writable and
-// then made read-and-execute only. Where that is refused, or on another CPU, no native code is
-// made and the records are interpreted instead.
+// Native code: machine code for the CPU the program runs on (x86-64 or AArch64) derived from a
+// CompiledFace's records, a straight run of stores of constants relative to the base address,
+// merged into the widest stores that fit. The code has an entry for each row of the face and
+// draws from that row up to the top row, so that a face the picture's end cuts runs native code
+// for every row that fits. The code lives in memory that is never writable and executable at
+// once: it is written while writable and then made read-and-execute only. Where that is
+// refused, or on another CPU, no native code is made and the records are interpreted instead.
 //
 // State: the executable pages taken so far (kept until the program ends, like every heap
 // block, unless tests or benchmarks drop them).
@@ -31,11 +31,14 @@ void RunNative(const NativeFace* face, uint8_t* base, int32_t limit);
 // pages.
 const void* NativeCodeAddress(const NativeFace* face);
 
-// Whether faces translated from now on may use 32-byte AVX stores where the CPU has them (the
-// default), or keep to SSE2; and whether the faces translated last use them. For tests and
-// benchmarks of both kinds of code.
-void SetNativeAvxAllowed(bool allowed);
-bool NativeAvxInUse();
+// Whether faces translated from now on may use the widest stores, 32 bytes in one instruction
+// (the default), and whether the faces translated last use them. On x86-64 these are AVX
+// stores, where the CPU has AVX; the narrow code keeps to SSE2's 16-byte stores, which every
+// x86-64 CPU has. On AArch64 they are pairs of q registers (stp), which every AArch64 CPU has;
+// the narrow code stores one q register at a time. For tests and benchmarks of
+// both kinds of code.
+void SetNativeWideStoresAllowed(bool allowed);
+bool NativeWideStoresInUse();
 
 // Turns native code off for the rest of the run, or back on (tests and benchmarks of the
 // portable path).

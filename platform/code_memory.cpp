@@ -39,7 +39,11 @@ uint8_t* CodeMemoryTake(uint32_t size) {
 bool CodeMemorySeal(uint8_t* block, uint32_t size) {
     if (refuseSeal) return false;
     if (mprotect(block, PageRounded(size), PROT_READ | PROT_EXEC) != 0) return false;
-    // The instruction cache of x86 follows stores by itself; other CPUs need it told.
+    // Before the code first runs, the instruction cache must see the bytes just written. x86's
+    // follows stores by itself (this compiles to nothing); AArch64's does not: this cleans the
+    // data cache to the point where instruction fetches see it and invalidates the stale
+    // instruction cache lines (dc cvau, ic ivau and the barriers), which the now read-only
+    // pages allow, since both count as reads.
     __builtin___clear_cache(reinterpret_cast<char*>(block), reinterpret_cast<char*>(block + size));
     return true;
 }

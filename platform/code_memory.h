@@ -11,9 +11,9 @@
 // when the system refuses.
 uint8_t* CodeMemoryTake(uint32_t size);
 
-// Makes the pages of a block from CodeMemoryTake read-and-execute only; false when the system
-// refuses (the block stays writable and must not be run). Called once the block's code is
-// written, never before.
+// Makes the pages of a block from CodeMemoryTake read-and-execute only, and the instruction
+// cache follow what was written there; false when the system refuses (the block stays
+// writable and must not be run). Called once the block's code is written, never before.
 bool CodeMemorySeal(uint8_t* block, uint32_t size);
 
 // Unmaps a block from CodeMemoryTake.

@@ -89,10 +89,9 @@ std::string RunOnTerminal(const std::string& exe, const std::vector<std::string>
     pid_t pid = forkpty(&master, nullptr, &raw, &size);
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
+        std::vector<std::string> command = ProgramCommand(exe, args);
+        std::vector<char*> argv = CommandArgv(command);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     std::string out;

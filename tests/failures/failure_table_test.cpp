@@ -86,13 +86,13 @@ ProgramRun RunRow(const Row& row, const std::string& dir) {
     args.insert(args.end(), row.options.begin(), row.options.end());
     if (row.openFiles == 0) return RunProgram(row.program, args, dir);
     // Descriptors inherited from the test runner would count against the limit: close them.
-    std::vector<std::string> shell = {
-        "-c",
+    std::string limited =
         "for fd in /proc/self/fd/*; do n=${fd##*/}; [ \"$n\" -gt 2 ] && eval \"exec $n>&-\"; "
         "done 2>/dev/null; ulimit -n " +
-            std::to_string(row.openFiles) + " && exec \"$0\" \"$@\"",
-        row.program};
-    shell.insert(shell.end(), args.begin(), args.end());
+        std::to_string(row.openFiles) + " && exec \"$0\" \"$@\"";
+    std::vector<std::string> shell = {"-c", limited};
+    std::vector<std::string> command = ProgramCommand(row.program, args);
+    shell.insert(shell.end(), command.begin(), command.end());
     return RunProgram("/bin/bash", shell, dir);
 }
 

@@ -70,23 +70,33 @@ void ExpectWholeRoutineDrawn(const std::vector<uint8_t>& routine) {
     ReleaseNativeCode();
 }
 
-// Every test of the code runs twice: with 32-byte AVX stores allowed (where the CPU has them)
-// and with SSE2 alone.
+// Whether this CPU takes the generator's widest stores: AVX's on x86-64, where the CPU has it;
+// AArch64's stp of two q registers, which every AArch64 CPU has.
+bool CpuHasWideStores() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+#else
+    return true;
+#endif
+}
+
+// Every test of the code runs twice: with the widest stores allowed (32-byte AVX stores where
+// the x86-64 CPU has them, pairs of q registers on AArch64) and with 16-byte stores alone.
 class NativeCode : public ::testing::TestWithParam<bool> {
   protected:
-    void SetUp() override { SetNativeAvxAllowed(GetParam()); }
+    void SetUp() override { SetNativeWideStoresAllowed(GetParam()); }
     void TearDown() override {
-        SetNativeAvxAllowed(true);
+        SetNativeWideStoresAllowed(true);
         ReleaseNativeCode();
     }
 };
 
-TEST_P(NativeCode, AvxStoresOnlyWhereAllowedAndTheCpuHasThem) {
+TEST_P(NativeCode, WideStoresOnlyWhereAllowedAndTheCpuHasThem) {
     std::vector<uint8_t> pixels(64, 9);
     std::vector<uint8_t> routine = BuildRecords(64, 1, pixels);
     ASSERT_NE(TranslateRecords(routine.data()), nullptr);
-    __builtin_cpu_init();
-    EXPECT_EQ(NativeAvxInUse(), GetParam() && __builtin_cpu_supports("avx"));
+    EXPECT_EQ(NativeWideStoresInUse(), GetParam() && CpuHasWideStores());
 }
 
 TEST_P(NativeCode, RunsOfEveryLengthAtEveryKindOfDisplacement) {
@@ -192,7 +202,7 @@ TEST_P(NativeCode, EveryRowLimitDrawsTheRecordsBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(StoreWidths, NativeCode, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "AvxAllowed" : "Sse2Only";
+                             return info.param ? "WideAllowed" : "NarrowOnly";
                          });
 
 // Through the renderer: random faces, and actors anywhere whose top-left byte is in the

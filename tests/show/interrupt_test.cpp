@@ -47,12 +47,11 @@ TEST(ShowInterrupt, InterruptWhileFramesRunEndsAfterTheTitleWithCode255) {
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, (dir + "/out.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string exe = TUMBLEMOB_PATH;
-    const char* argv[] = {exe.c_str(), "--headless", "--seed", "1",
-                          "--script",  "keys.txt",   nullptr};
+    std::vector<std::string> command =
+        ProgramCommand(TUMBLEMOB_PATH, {"--headless", "--seed", "1", "--script", "keys.txt"});
+    std::vector<char*> argv = CommandArgv(command);
     pid_t pid = 0;
-    int spawned =
-        posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0);
 

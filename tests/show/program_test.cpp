@@ -102,11 +102,11 @@ std::string RunOnTerminal(const std::string& dir) {
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_WRONLY | O_NOCTTY, 0);
     posix_spawn_file_actions_addclose(&actions, master);
-    std::string exe = TUMBLEMOB_PATH;
-    const char* argv[] = {exe.c_str(), "--headless", "--seed", "1",
-                          "--script",  "keys.txt",   nullptr};
+    std::vector<std::string> command =
+        ProgramCommand(TUMBLEMOB_PATH, {"--headless", "--seed", "1", "--script", "keys.txt"});
+    std::vector<char*> argv = CommandArgv(command);
     pid_t pid;
-    int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     std::string out;
     if (rc != 0) return "cannot start";

@@ -24,6 +24,24 @@ void SetNonBlocking(int fd) {
 
 } // namespace
 
+std::vector<std::string> ProgramCommand(const std::string& exe,
+                                        const std::vector<std::string>& args) {
+    std::vector<std::string> command;
+    std::string ours = PROGRAM_BUILD_DIR "/";
+    if (std::strlen(PROGRAM_EMULATOR) > 0 && exe.compare(0, ours.size(), ours) == 0)
+        command.push_back(PROGRAM_EMULATOR);
+    command.push_back(exe);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
+std::vector<char*> CommandArgv(std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
                       const std::string& workDir, const std::string& input) {
     int inPipe[2], outPipe[2], errPipe[2];
@@ -39,13 +57,11 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
         posix_spawn_file_actions_addclose(&actions, fd);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> command = ProgramCommand(exe, args);
+    std::vector<char*> argv = CommandArgv(command);
 
     pid_t pid;
-    int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);

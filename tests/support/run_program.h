@@ -12,7 +12,17 @@ struct ProgramRun {
     std::string err; // everything written to standard error
 };
 
-// Runs exe with args in workDir, feeding input on standard input, and waits for it to end.
+// The command line that starts the program exe with args: exe and args, behind the emulator in
+// a cross build when exe is one of the build's own programs (the AArch64 build's tests start
+// them through qemu-aarch64, since the system may run no AArch64 program by itself).
+std::vector<std::string> ProgramCommand(const std::string& exe,
+                                        const std::vector<std::string>& args);
+
+// The command line as execv and posix_spawn take it: pointers into command, then nullptr.
+std::vector<char*> CommandArgv(std::vector<std::string>& command);
+
+// Runs exe with args in workDir (through ProgramCommand), feeding input on standard input, and
+// waits for it to end.
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args,
                       const std::string& workDir, const std::string& input = "");
 
