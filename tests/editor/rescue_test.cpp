@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -155,11 +156,17 @@ std::string ReadableScript(const std::string& script) {
     return dir + "/keys.txt";
 }
 
-// mobedit headless on that script, as nobody (uid 65534) or as the test's own user.
+// mobedit headless on that script, as nobody (uid 65534) or as the test's own user. Nobody runs
+// a copy beside the script: the build may lie below a folder that user cannot enter (a clone in
+// /root).
 ProgramRun RunEditorAs(const std::string& workDir, const std::string& scriptPath, bool nobody) {
     std::vector<std::string> args = {"--headless", "--seed", "1", "--script", scriptPath};
     if (!nobody) return RunProgram(MOBEDIT_PATH, args, workDir);
-    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", MOBEDIT_PATH});
+    std::string copy = scriptPath.substr(0, scriptPath.rfind('/')) + "/mobedit";
+    std::filesystem::copy_file(MOBEDIT_PATH, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    chmod(copy.c_str(), 0755);
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", copy});
     return RunProgram("/usr/bin/setpriv", args, workDir);
 }
 
