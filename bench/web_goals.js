@@ -25,32 +25,49 @@ function report(name, value, unit, goal, ok) {
 const kb = (n) => (n / 1024).toFixed(1);
 const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(site, file)), { level: 9 }).length;
 
+// What a first visit loads: the page, its scripts, the program and the examples, then the
+// service worker, which keeps a copy of every file of the site (the other program too). Each
+// file counts once: the worker's copy comes from the browser's HTTP cache where the server
+// lets it.
 function sizes() {
-  const page = ['index.html', 'page.css', 'options.js', 'keys.js', 'files.js', 'share.js', 'screen.js', 'terminal.js', 'host.js', 'examples/list.txt',
-    ...fs.readFileSync(path.join(site, 'examples/list.txt'), 'utf8').split('\n').filter((n) => n).map((n) => 'examples/' + n)];
+  const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]).map((f) => f.replace(/\?v=.*$/, ''));
   for (const program of ['tumblemob', 'mobedit']) {
     const wasm = fs.statSync(path.join(site, program + '.wasm')).size;
     report(program + '.wasm', kb(wasm), 'KB', '<= 100 KB', wasm <= 100 * 1024);
     report(program + '.wasm gzipped', kb(gz(program + '.wasm')), 'KB', '<= 40 KB', gz(program + '.wasm') <= 40 * 1024);
-    const all = [...page, program + '.js', program + '.wasm'].reduce((sum, f) => sum + gz(f), 0);
-    report('everything the ' + program + ' page loads, gzipped', kb(all), 'KB', '<= 150 KB', all <= 150 * 1024);
+    const page = kept.filter((f) => !/\.(wasm|js)$/.test(f) || !/^(mobedit|tumblemob)\./.test(f) || f.startsWith(program + '.'))
+      .filter((f) => !/^icon-(192|512)|manifest/.test(f));
+    const own = page.reduce((sum, f) => sum + gz(f), 0);
+    report('what the ' + program + ' page itself loads, gzipped', kb(own), 'KB', '<= 150 KB', own <= 150 * 1024);
   }
+  const all = ['sw.js', ...kept].reduce((sum, f) => sum + gz(f), 0);
+  report('everything a first visit loads, with the worker\'s copy', kb(all), 'KB', '<= 150 KB', all <= 150 * 1024);
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[values.length >> 1];
 
+// The first frame drawn on the canvas after the page's load event: on a first visit (a fresh
+// profile: the examples are fetched into the empty folder) and on a later one (the service
+// worker's copy, the folder from the browser's storage).
 async function firstFrame(server) {
-  const times = [];
+  const times = [[], []];
+  const frame = (page) => page.evaluate(() =>
+    window.facesFirstFrame - performance.getEntriesByType('navigation')[0].loadEventEnd);
   for (let i = 0; i < 5; i++) {
-    const browser = await h.launch(); // a fresh profile: the folder is filled from the examples
+    const browser = await h.launch();
     const page = await h.openPage(browser, server.url + 'index.html?program=tumblemob');
     await page.waitForFunction(() => window.facesFirstFrame);
-    times.push(await page.evaluate(() =>
-      window.facesFirstFrame - performance.getEntriesByType('navigation')[0].loadEventEnd));
+    times[0].push(await frame(page));
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50 });
+    await page.goto(server.url + 'index.html?program=tumblemob', { waitUntil: 'load' });
+    await page.waitForFunction(() => window.facesFirstFrame);
+    times[1].push(await frame(page));
     await browser.close();
   }
-  const t = median(times);
-  report('first frame after the page\'s load (median of 5)', t.toFixed(1), 'ms', '<= 150 ms', t <= 150);
+  const first = median(times[0]), later = median(times[1]);
+  report('first frame after the load, first visit (median of 5)', first.toFixed(1), 'ms', '<= 150 ms', first <= 150);
+  report('first frame after the load, later visit (median of 5)', later.toFixed(1), 'ms', '<= 150 ms', later <= 150);
 }
 
 async function pace(server, browser) {
@@ -81,14 +98,13 @@ async function keyLatency(server, browser) {
   const page = await h.openPage(browser, server.url + 'index.html?program=mobedit');
   await page.bringToFront();
   await h.waitForProgram(page);
+  // Each frame drawn on the canvas (at the browser's animation frames), with a sum of its pixels.
   await page.evaluate(() => {
     window.facesShown = [];
-    const present = FacesPage.present;
-    FacesPage.present = (pixels, dac, graphics) => {
+    window.facesOnDraw = (pixels) => {
       let sum = 0;
       for (let i = 0; i < pixels.length; i++) sum = (sum * 31 + pixels[i]) | 0;
       window.facesShown.push([performance.now(), sum]);
-      present(pixels, dac, graphics);
     };
     window.facesKeyTimes = [];
     document.getElementById('screen').addEventListener('keydown', () => window.facesKeyTimes.push(performance.now()), true);

@@ -135,6 +135,8 @@ uint16_t CreateError(int error) {
         return DosDiskWriteError;
     case EEXIST:
         return DosFileExists;
+    case ENOMEDIUM: // the host's store of files is gone (the browser's storage was deleted)
+        return DosCriticalError + 2; // drive not ready
     default:
         return OpenError(error, "");
     }

@@ -71,6 +71,15 @@ void HostStop();
 // HostWriteScreenshot: by the key script's "screenshot" line: the screen as an 8-bit indexed
 // PNG with all 256 palette entries; false (with a line on stderr) when it cannot be written.
 bool HostWriteScreenshot(const char* path);
+// HostKeepFile: by SafeWriteFinish, once a written file's new bytes are flushed and before the
+// file takes its name leaf in folder (a descriptor): a host whose files live on in a store of
+// their own beyond this process (the web page: the browser's storage) commits the bytes (those
+// of the file open for reading as handle) there, and returns only once the store has kept
+// them. 0 when they are kept or the host keeps nothing (the disk holds what was flushed); else
+// the errno of the failure, and the file does not take its name: EEXIST when createNew and the
+// store holds the name already, ENOSPC when the store has no room, ENOMEDIUM when the store is
+// gone, EIO for any other failure.
+int HostKeepFile(int folder, const char* leaf, int handle, bool createNew);
 
 // ---- What a host may call in the model ----------------------------------------------------
 // An output of the host (the recording) could not be written: a program that then ends with

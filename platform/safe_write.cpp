@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/host.h"
 #include "platform/safe_write_fs.h"
 #include "platform/safe_write_in_place.h"
 
@@ -238,7 +239,7 @@ int Resolve(SafeWrite* write, struct stat* info) {
 
 // An unnamed temporary, or (unless unnamedOnly) a named one; EOPNOTSUPP when unnamedOnly finds no
 // unnamed ones. Opened to read too, so that its bytes can still go in place (PutInPlace's
-// EBUSY).
+// EBUSY), and so that a host that keeps files in a store of its own can read them.
 int CreateTemporary(SafeWrite* write, bool unnamedOnly) {
     if (UnnamedAvailable()) {
         int handle = openat(write->folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -503,7 +504,8 @@ int PutInPlace(SafeWrite* write) {
         }
 #else
         // The web build: no renameat2 in its libc and no hard links in its file systems, but
-        // nothing else ever touches its folder, so a look before the rename cannot race.
+        // one thread, and nothing else runs between the look and the rename, so they cannot
+        // race (the page's other tabs reach this folder only through that same thread).
         if (faccessat(write->folder, write->leaf, F_OK, AT_SYMLINK_NOFOLLOW) == 0)
             error = EEXIST;
         else if (renameat(write->folder, write->temporary, write->folder, write->leaf) != 0)
@@ -574,10 +576,18 @@ int SafeWriteFinish(SafeWrite* write) {
         write->handle = -1;
         if (close(handle) != 0) error = errno;
     } else if (error == 0 && write->way == SafeWriteWay::InPlace) {
+        // Files written in place (in a folder that takes no new files, or mounted over their
+        // names) are never in a host's own store (HostKeepFile), whose folder takes new files:
+        // the disk alone keeps them.
         error = SafeWriteInPlace(write->handle, write->buffer, write->length);
     } else if (error == 0) {
         KeepOwnerAndAccess(write);
         if (fsync(write->handle) != 0) error = errno;
+        // Where the host keeps files beyond this process (the web page's browser storage), they
+        // are saved only once it has kept them: a failure leaves the target as it was.
+        if (error == 0)
+            error = HostKeepFile(write->folder, write->leaf, write->handle,
+                                 write->how == SafeWriteHow::CreateNew);
         if (error == 0) error = PutInPlace(write);
         if (error == EBUSY && write->haveOld) {
             write->lost = 0; // the file itself keeps everything

@@ -28,6 +28,10 @@
 // replaced (EPERM), and a new file is made only by linking an unnamed temporary in at its name,
 // so no temporary is ever left that could not be removed.
 //
+// Where the host keeps files in a store of its own beyond this process (the web page: the
+// browser's storage, HostKeepFile in host.h), a file takes its name only once that store has
+// kept its bytes.
+//
 // State: the named temporaries not yet put in place (a fixed table), so that a program end, or a
 // signal in a tool, removes them. Operations return 0 or the errno value of the failure (EEXIST
 // when CreateNew finds the name taken, EINTR when a signal broke a blocking open or write: the

@@ -1,5 +1,6 @@
-// The safe write's file-system calls in the web build: its file system (IDBFS over memory) knows
-// no attributes, mounts over files, reserved room, access control lists or extended attributes.
+// The safe write's file-system calls in the web build: its file system (emscripten's, in memory)
+// knows no attributes, mounts over files, reserved room, access control lists or extended
+// attributes.
 #include <sys/stat.h>
 
 #include <cerrno>

@@ -17,3 +17,7 @@ void HostStop() {
 bool HostWriteScreenshot(const char* path) {
     return HeadlessHostWriteScreenshot(path);
 }
+
+int HostKeepFile(int, const char*, int, bool) {
+    return 0; // the disk keeps what the safe write flushed
+}

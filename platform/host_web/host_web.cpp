@@ -8,7 +8,9 @@
 // turn. Before the start and after the end the turns are the headless host's.
 #include <emscripten.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,7 @@ int ClockStride = 1;
 int ClockCountdown = 1;
 uint64_t LastClockRead;
 char Status[200];
+int LocksShown = -1;   // the lock states the page last showed: bit 0 Caps Lock, bit 1 Scroll Lock
 int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
 bool HelpShown;        // text is over the picture: the help, or the question
 bool QuestionShown;    // that text is the program's question before QuestionKey
@@ -90,8 +93,15 @@ void Pace(HostTurn why) {
     if (until > now) Yield(until - now, false);
 }
 
-// The status line shows what the window's title shows.
+// The status line shows what the window's title shows; the page's Scroll Lock button shows
+// whether the lock is on.
 void UpdateStatus() {
+    uint8_t flags = BiosKeyboardFlags();
+    int locks = (flags & kFlagCapsLock ? 1 : 0) | (flags & kFlagScrollLock ? 2 : 0);
+    if (locks != LocksShown) {
+        LocksShown = locks;
+        WebSetLocks(locks & 1, locks & 2);
+    }
     char status[sizeof Status];
     PlatformStatusLine(status, sizeof status);
     if (std::strcmp(status, Status) == 0) return;
@@ -185,6 +195,8 @@ void TakeEvents() {
                 UpdateStatus();
                 return;
             }
+            // FIDELITY 89: the page counts the keyboard's locks as off until a key shows them,
+            // so a lock set by its button before any key stays set.
             if (event >> 24 == WebEventLocks) {
                 FollowKeyboardLocks(event & 1, event & 2);
             } else {
@@ -265,6 +277,7 @@ bool HostStart() {
     WebSetFont(Font8x8);
     Open = true;
     Status[0] = 0;
+    LocksShown = -1;
     KeyboardForgetHostLocks();
     Unsaved = false;
     FilesTouched = false;
@@ -345,4 +358,38 @@ void HostStop() {
 // The key script's "screenshot": the same indexed PNG as the other hosts write.
 bool HostWriteScreenshot(const char* path) {
     return WriteScreenshotPng(path, SafeWriteHow::Replace) == 0;
+}
+
+// FIDELITY 85: a file in the page's folder counts as saved only once the browser's storage has
+// committed it; until then the program waits here (the page's other work goes on), and a
+// failure comes back as the write's failure.
+int HostKeepFile(int folder, const char* leaf, int handle, bool createNew) {
+    struct stat info;
+    if (fstat(handle, &info) != 0) return errno;
+    size_t count = size_t(info.st_size);
+    uint8_t* bytes = static_cast<uint8_t*>(std::malloc(count ? count : 1));
+    if (!bytes) return ENOMEM;
+    size_t done = 0;
+    while (done < count) {
+        ssize_t got = pread(handle, bytes + done, count - done, off_t(done));
+        if (got <= 0) {
+            std::free(bytes);
+            return got < 0 ? errno : EIO;
+        }
+        done += size_t(got);
+    }
+    WebKept kept = WebKeepFile(folder, leaf, bytes, count, createNew);
+    std::free(bytes);
+    switch (kept) {
+    case WebKept::Kept:
+        return 0;
+    case WebKept::Exists:
+        return EEXIST;
+    case WebKept::NoRoom:
+        return ENOSPC;
+    case WebKept::StoreGone:
+        return ENOMEDIUM;
+    default:
+        return EIO;
+    }
 }

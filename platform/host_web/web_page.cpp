@@ -24,6 +24,14 @@ EM_JS(void, PageSetUnsavedWork, (int unsaved), { FacesPage.setUnsavedWork(unsave
 EM_JS(void, PageSetFont, (const uint8_t* glyphs), {
     FacesPage.setFont(HEAPU8.subarray(glyphs, glyphs + 2048));
 });
+EM_ASYNC_JS(int, PageKeepFile, (int folder, const char* leaf, const uint8_t* bytes, size_t count,
+                                int createNew), {
+    let path = null;
+    try { path = FS.getStream(folder).path; } catch (e) { /* no such descriptor: not kept */ }
+    return await FacesPage.keepFile(path, UTF8ToString(leaf), HEAPU8.slice(bytes, bytes + count),
+                                    createNew != 0);
+});
+EM_JS(void, PageSetLocks, (int caps, int scroll), { FacesPage.setLocks(caps != 0, scroll != 0); });
 // clang-format on
 
 int WebNextEvent() {
@@ -64,4 +72,14 @@ void WebSetUnsavedWork(bool unsaved) {
 
 void WebSetFont(const uint8_t* glyphs) {
     PageSetFont(glyphs);
+}
+
+WebKept WebKeepFile(int folder, const char* leaf, const uint8_t* bytes, size_t count,
+                    bool createNew) {
+    int kept = PageKeepFile(folder, leaf, bytes, count, createNew ? 1 : 0);
+    return kept >= 0 && kept <= int(WebKept::Failed) ? WebKept(kept) : WebKept::Failed;
+}
+
+void WebSetLocks(bool capsLock, bool scrollLock) {
+    PageSetLocks(capsLock ? 1 : 0, scrollLock ? 1 : 0);
 }

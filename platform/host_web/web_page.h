@@ -4,13 +4,15 @@
 // State: none here; the page keeps its event queue, its canvas and its file panel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // What the page hands the host, one event at a time, packed in an int: the kind in bits 24 and
 // up, its data below.
 enum WebEventKind : int {
     WebEventNone = 0,
-    WebEventKey = 1,          // character in bits 8..15, scan code in bits 0..7
+    WebEventKey = 1,          // character in bits 8..15, scan code in bits 0..7 (FIDELITY 86: never
+                              // Tab nor a browser shortcut, which the page leaves to the browser)
     WebEventLocks = 2,        // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
     WebEventBreak = 3,        // Ctrl+Pause or the Stop button
     WebEventToggleScroll = 4, // Ctrl+F11 or the page's Scroll Lock button
@@ -28,7 +30,8 @@ int WebNextEvent();
 void WebPutBackEvent(int event);
 
 // Shows the screen: the 64,000 pixels through the 768 DAC bytes (6-bit levels) when graphics is
-// on, or a black canvas in text mode. At most once a refresh (host_pace.h).
+// on, or a black canvas in text mode, at the browser's next animation frame. At most once a
+// refresh (host_pace.h). FIDELITY 87: in whole device pixels.
 void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics);
 
 // Shows the screen with something over it that video memory does not hold (the help): the
@@ -42,15 +45,17 @@ void WebShowPointer(bool shown);
 
 // Gives the browser its turn: returns after ms milliseconds (0: as soon as the page has run
 // what is pending), or as soon as an event is queued when untilEvent is set. The program is
-// suspended meanwhile (Asyncify): the only place where the page runs while a program does.
+// suspended meanwhile (Asyncify): with WebKeepFile, the only place where the page runs while a
+// program does.
 void WebWait(double ms, bool untilEvent);
 
 // The status line under the canvas.
 void WebSetStatus(const char* text);
 
-// A file may have been written: the page lists the folder again and copies it to the browser's
-// storage soon after. Called at the turn after every file operation (the turn comes before the
-// operation), and at the program's end. FIDELITY 44: the folder lives in the browser.
+// A file may have been written: the page lists the folder again (the browser's storage has
+// each file already: WebKeepFile). Called at the turn after every file operation (the turn
+// comes before the operation), and at the program's end. FIDELITY 44: the folder lives in the
+// browser.
 void WebFilesChanged();
 
 // Whether the user may lose work by leaving the page now (the program holds work that only an
@@ -61,3 +66,19 @@ void WebSetUnsavedWork(bool unsaved);
 // share button reads a slot's status lines). Called once, at the host's start. FIDELITY 46: the
 // share link reads the slot off the screen.
 void WebSetFont(const uint8_t* glyphs);
+
+// What the page's storage made of a file handed to it by WebKeepFile.
+enum class WebKept : int { Kept = 0, Exists = 1, NoRoom = 2, StoreGone = 3, Failed = 4 };
+
+// Hands the page the new bytes of the file that is about to take the name leaf in the folder
+// open as the descriptor folder, and waits (the program suspended, the page running) until the
+// browser's storage has committed them, when that folder is the one the page keeps; Kept at
+// once for any other folder, and for every folder while the page keeps its folder in memory
+// only. createNew: the name must be new to the storage too (Exists when another tab made it).
+// FIDELITY 88: every tab of the site shares the folder, file by file.
+WebKept WebKeepFile(int folder, const char* leaf, const uint8_t* bytes, size_t count,
+                    bool createNew);
+
+// The model's lock states, for the page's Scroll Lock button, which shows whether the lock is
+// on. When they change.
+void WebSetLocks(bool capsLock, bool scrollLock);

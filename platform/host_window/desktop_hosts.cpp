@@ -42,3 +42,7 @@ bool HostWriteScreenshot(const char* path) {
     return Host == Running::Window ? WindowHostWriteScreenshot(path)
                                    : HeadlessHostWriteScreenshot(path);
 }
+
+int HostKeepFile(int, const char*, int, bool) {
+    return 0; // both hosts write to the disk, which keeps what the safe write flushed
+}

@@ -166,8 +166,13 @@ ProgramRun RunEditorAs(const std::string& workDir, const std::string& scriptPath
     std::filesystem::copy_file(MOBEDIT_PATH, copy,
                                std::filesystem::copy_options::overwrite_existing);
     chmod(copy.c_str(), 0755);
-    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", copy});
-    return RunProgram("/usr/bin/setpriv", args, workDir);
+    // The command as the build starts its own programs (behind its emulator in a cross build),
+    // with the copy in the program's place.
+    std::vector<std::string> command = ProgramCommand(MOBEDIT_PATH, args);
+    for (std::string& word : command)
+        if (word == MOBEDIT_PATH) word = copy;
+    command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+    return RunProgram("/usr/bin/setpriv", command, workDir);
 }
 
 // A current folder that takes no file (a read-only file system) does not lose the work: it goes

@@ -110,17 +110,15 @@ TEST(ShowInterrupt, InterruptWhileAFaceListWithoutEndIsReadEndsWithCode255) {
                 _exit(0);
             }
         }
-        std::string exe = TUMBLEMOB_PATH;
         WriteTextFile(dir + "/keys.txt", "type q\n");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        const char* argv[] = {exe.c_str(), "--headless", "--seed", "1",
-                              "--script",  "keys.txt",   nullptr};
+        std::vector<std::string> command =
+            ProgramCommand(TUMBLEMOB_PATH, {"--headless", "--seed", "1", "--script", "keys.txt"});
+        std::vector<char*> argv = CommandArgv(command);
         pid_t pid = 0;
-        ASSERT_EQ(
-            posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv), environ),
-            0);
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         // The show reads the list once it holds it open; then the interrupt.
         bool reading = false;

@@ -77,3 +77,6 @@ void HostStop() {}
 bool HostWriteScreenshot(const char*) {
     return false;
 }
+int HostKeepFile(int, const char*, int, bool) {
+    return 0;
+}

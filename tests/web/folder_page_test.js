@@ -45,6 +45,9 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     await h.waitForProgram(page);
     await page.waitForSelector(inPanel('kept.fac'));
     assert.ok((await h.folderFiles(page))['kept.fac'].equals(saved));
+    // The examples are fetched only into an empty folder.
+    assert.deepStrictEqual(await page.evaluate(() => performance.getEntriesByType('resource')
+      .map((e) => e.name).filter((n) => n.includes('/examples/'))), []);
 
     // Stop (Ctrl-Break) with a changed slot: the editor ends and the slot is in the folder.
     for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space'])
@@ -64,10 +67,15 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     for (let i = 0; i < 120; i++) face[2 + i] = 40 + ((i % 12) + Math.floor(i / 12)) % 6;
     const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'faces-upload-')), 'up.fac');
     fs.writeFileSync(file, face);
+    // A face whose name the face list cannot hold says so in the place of its button.
+    const long = path.join(path.dirname(file), 'a-long-name.fac');
+    fs.writeFileSync(long, face);
     const input = await page.$('#upload');
-    await input.uploadFile(file);
+    await input.uploadFile(file, long);
     await page.waitForSelector(inPanel('up.fac'));
-    await page.click(inPanel('up.fac') + ' button:nth-of-type(2)'); // First in faces.dat
+    assert.match(await page.$eval(inPanel('a-long-name.fac'), (e) => e.textContent), /cannot go first: faces\.dat holds names of 12 characters at most/);
+    assert.strictEqual(await page.$(inPanel('a-long-name.fac') + ' button[data-action="first"]'), null);
+    await page.click(inPanel('up.fac') + ' button[data-action="first"]');
     await page.waitForFunction(() => {
       const dat = window.facesModule().FS.readFile('/faces/faces.dat', { encoding: 'utf8' });
       return dat.startsWith('up.fac\r\nsmiley.fac\r\n');

@@ -13,18 +13,19 @@ const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.css': 'text/css', '.txt': 'text/plain',
+  '.css': 'text/css', '.txt': 'text/plain', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves folder on 127.0.0.1 at a free port, and extra files {path: text} beside it; resolves
-// to {url, close, requests}.
+// Serves folder on 127.0.0.1 at a free port, and extra files {path: text} beside it or in the
+// place of its own (looked up at each request, so a test may change them); resolves to {url,
+// close, requests}.
 function serve(folder, extra) {
   const requests = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     requests.push(url.pathname);
     if (extra && extra[url.pathname] !== undefined) {
-      response.writeHead(200, { 'Content-Type': 'text/plain' });
+      response.writeHead(200, { 'Content-Type': kTypes[path.extname(url.pathname)] || 'text/plain' });
       response.end(extra[url.pathname]);
       return;
     }
@@ -41,7 +42,7 @@ function serve(folder, extra) {
     server.listen(0, '127.0.0.1', () => resolve({
       url: 'http://127.0.0.1:' + server.address().port + '/',
       requests,
-      close: () => new Promise((done) => server.close(done)),
+      close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
     }));
   });
 }
@@ -71,11 +72,10 @@ async function openPage(browser, url) {
   return page;
 }
 
-// The canvas's 320 x 200 pixels as RGB bytes.
+// The 320 x 200 pixels the canvas last showed (before they were scaled up) as RGB bytes.
 async function canvasRgb(page) {
   const data = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const px = c.getContext('2d').getImageData(0, 0, 320, 200).data;
+    const px = FacesScreen.picture().getContext('2d').getImageData(0, 0, 320, 200).data;
     let s = '';
     for (let i = 0; i < px.length; i += 4) s += String.fromCharCode(px[i], px[i + 1], px[i + 2]);
     return btoa(s);
@@ -185,10 +185,31 @@ async function waitForFace(page, face, palette, timeout) {
 // Waits until the program is running and its first frame is shown.
 async function waitForProgram(page) {
   await page.waitForFunction(() => window.facesModule && window.facesModule() && window.facesFrames > 2,
-    { timeout: 30000 });
+    { timeout: 30000, polling: 50 });
+}
+
+// The text on the screen at a cell row (white text), as the page reads it through the font.
+function screenText(page, column, row, length) {
+  return page.evaluate((c, r, n) => window.facesScreenText(c, r, n), column, row, length);
+}
+
+// Waits until the text on the screen at a cell row is text.
+async function waitForText(page, column, row, text) {
+  await page.waitForFunction((c, r, t) => window.facesScreenText(c, r, t.length) === t,
+    { timeout: 30000, polling: 50 }, column, row, text);
+}
+
+// Waits until nothing is on its way to the browser's storage or from it. (The waits poll: a tab
+// in the background has no animation frames.)
+function settled(page) {
+  return page.waitForFunction(() => window.facesFolderIdle(), { polling: 50 });
 }
 
 const site = process.env.FACES_SITE_DIR;
+
+module.exports.screenText = screenText;
+module.exports.waitForText = waitForText;
+module.exports.settled = settled;
 
 module.exports.runNative = runNative;
 module.exports.waitForCanvas = waitForCanvas;

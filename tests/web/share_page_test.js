@@ -74,17 +74,18 @@ test('a shared face travels by link into a fresh profile; a damaged link changes
         'A'.repeat(30000),
         zlib.deflateSync(Buffer.alloc(20000, 1)).toString('base64url'),
       ];
+      // A damaged link says so, and the program runs on the folder as it was.
       for (const bad of damaged) {
         const p = await h.openPage(browser, links.show.split('#')[0] + '#face=' + bad);
         await p.waitForFunction(() => document.getElementById('message').className === 'error');
         assert.match(await p.$eval('#message', (e) => e.textContent), /nothing was changed/);
-        assert.strictEqual(await p.evaluate(() => window.facesModule()), null, 'no program started');
+        await h.waitForProgram(p);
+        assert.strictEqual(await p.evaluate(() => location.hash), '', 'the damaged fragment is gone');
+        const now = await h.folderFiles(p);
+        assert.deepStrictEqual(Object.keys(now).sort(), Object.keys(files).sort());
+        assert.ok(now['faces.dat'].equals(files['faces.dat']));
         await p.close();
       }
-      const after = await h.openPage(browser, links.show.split('#')[0]);
-      await h.waitForProgram(after);
-      assert.deepStrictEqual(Object.keys(await h.folderFiles(after)).sort(), Object.keys(files).sort());
-      assert.ok((await h.folderFiles(after))['faces.dat'].equals(files['faces.dat']));
     } finally {
       await browser.close();
     }

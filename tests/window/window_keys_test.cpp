@@ -138,7 +138,7 @@ std::string Utf8(unsigned point) {
 }
 
 // The cases the page's tests read too: "code key modifiers -> character scanCode" or
-// "-> action".
+// "-> action", then maybe "| page ..." for the page alone.
 TEST(WindowKeys, KeyPressesGiveWhatTheSharedCasesSay) {
     std::ifstream file(std::string(SOURCE_DIR) + "/tests/support/key_cases.txt");
     ASSERT_TRUE(file);
@@ -162,7 +162,8 @@ TEST(WindowKeys, KeyPressesGiveWhatTheSharedCasesSay) {
         }
         if (key.size() == 6 && key.compare(0, 2, "U+") == 0)
             key = Utf8(unsigned(std::stoul(key.substr(2), nullptr, 16)));
-        std::istringstream result(line.substr(arrow + 2));
+        // What follows a "|" is the page's alone.
+        std::istringstream result(line.substr(arrow + 2, line.find('|') - (arrow + 2)));
         std::string first, second;
         result >> first >> second;
         std::string expected = second.empty() ? first

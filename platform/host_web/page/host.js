@@ -2,13 +2,18 @@
 // the URL's options, in three steps (the options, the folder, the program); shows its screen on
 // the canvas (screen.js), queues the keys and buttons for the host, shows the program's text
 // output (terminal.js), and keeps the programs' folder (files.js) in the browser's storage. The
-// host calls it through the object FacesPage.
+// host calls it through the object FacesPage. The keyboard is the program's while the canvas
+// has the focus and the program runs, but for Tab and the browser's own shortcuts.
 'use strict';
 
 const FacesPage = (() => {
   const programs = { mobedit: 'Mobedit', tumblemob: 'Tumblemob' };
   const folder = '/faces'; // the programs' folder, kept in IndexedDB
   const siteFolder = '/site'; // key scripts fetched from the site
+  // The site's version, on every file it fetches, so that a new version never mixes with the
+  // copy a service worker keeps of the last one.
+  const version = (document.querySelector('meta[name="faces-version"]') || {}).content || '';
+  const siteUrl = (path) => (version ? path + '?v=' + version : path);
   const $ = (id) => document.getElementById(id);
 
   let module = null;
@@ -115,12 +120,11 @@ const FacesPage = (() => {
   let leftAlt = false;
   function onKeyDown(event) {
     if (event.code === 'AltLeft') leftAlt = true;
+    if (!running) return; // after the end every key is the browser's
     followLocks(event, event.repeat ? null : event.code);
     const key = FacesKeys.translate(event, leftAlt);
-    if (key.action === 'none') {
-      if (event.code !== 'F5') event.preventDefault();
-      return;
-    }
+    // FIDELITY 86: Tab, Shift+Tab and the browser's own shortcuts stay the browser's.
+    if (key.action === 'none' || key.action === 'browser') return;
     event.preventDefault();
     switch (key.action) {
       // A held Esc types it once: a second Esc is what confirms the editor's question.
@@ -135,8 +139,7 @@ const FacesPage = (() => {
 
   function onKeyUp(event) {
     if (event.code === 'AltLeft') leftAlt = false;
-    followLocks(event, null);
-    event.preventDefault();
+    if (running) followLocks(event, null);
   }
 
   // ---- what the host calls ---------------------------------------------------------------
@@ -174,9 +177,15 @@ const FacesPage = (() => {
     unsaved = on;
   }
 
-  // FIDELITY 45: leaving asks while the program holds changed, unsaved work.
+  // The model's lock states: the Scroll Lock button shows whether the lock is on.
+  function setLocks(caps, scroll) {
+    $('scroll').setAttribute('aria-pressed', scroll ? 'true' : 'false');
+  }
+
+  // FIDELITY 45: leaving asks while the program holds changed, unsaved work, or while the
+  // folder holds files written this visit that the browser does not keep.
   window.addEventListener('beforeunload', (event) => {
-    if (!unsaved || !running) return;
+    if (!(unsaved && running) && !FacesFiles.unkeptWork()) return;
     event.preventDefault();
     event.returnValue = '';
   });
@@ -249,7 +258,37 @@ const FacesPage = (() => {
   function showChooser() {
     $('chooser').hidden = false;
     $('program').hidden = true;
+    $('skip').hidden = true; // no screen to skip to
     document.title = 'mobedit and tumblemob';
+  }
+
+  const titles = { mobedit: 'mobedit, the face editor', tumblemob: 'tumblemob, the face show' };
+  const keyLines = {
+    mobedit: 'F1 shows the editor\'s keys; Esc ends the editor. Tab leaves the screen for the buttons.',
+    tumblemob: 'Any key ends the show. Tab leaves the screen for the buttons.',
+  };
+  const programButtons = ['stop', 'scroll', 'screenshot', 'fullscreen', 'share'];
+
+  // The end of the program: its buttons are done with, and the page offers to start again. A
+  // screen left black (text mode: the show's sign-off) gives its place to the text.
+  function ended(code, why) {
+    running = false;
+    wake && wake();
+    setStatus(program + (why ? ' stopped' : ' ended' + (code ? ' (exit code ' + code + ')' : '')));
+    for (const id of programButtons) $(id).disabled = true;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
+    $('again').hidden = false;
+    $('keys').textContent = program + ' has ended: Start again runs it once more.';
+    $('again').focus();
+    FacesFiles.filesChanged();
+  }
+
+  // A program that does not start: no screen, and no buttons for it.
+  function notStarted() {
+    for (const id of programButtons) $(id).disabled = true;
+    $('stage').hidden = true;
+    $('keys').textContent = '';
   }
 
   // ---- starting a program: the options, the folder, the program --------------------------
@@ -265,13 +304,18 @@ const FacesPage = (() => {
       return null;
     }
     program = name;
+    FacesFiles.attach();
     $('chooser').hidden = true;
     $('program').hidden = false;
     document.title = program;
+    $('title').textContent = titles[program];
+    $('keys').textContent = keyLines[program];
     $('share').hidden = program !== 'mobedit';
+    $('stop').textContent = 'Stop ' + program;
+    $('again').textContent = 'Start ' + program + ' again';
     const read = readArgs(params.get('args') || '');
     const refusal = refusedOption(read);
-    if (refusal) { message(refusal, true); return null; }
+    if (refusal) { message(refusal, true); notStarted(); return null; }
     const scriptOption = lastOption(read, '--script');
     return {
       program,
@@ -285,40 +329,44 @@ const FacesPage = (() => {
     };
   }
 
-  // The program's script, its wasm and the examples, loading while the rest is set up.
+  // The program's script, its wasm and the folder's files from the browser's storage, loading
+  // while the rest is set up.
   function startLoading(plan) {
     const loads = {
-      program: loadScript(plan.program + '.js'),
-      wasm: compileWasm(plan.program + '.wasm'),
-      examples: FacesFiles.fetchExamples(),
+      program: loadScript(siteUrl(plan.program + '.js')),
+      wasm: compileWasm(siteUrl(plan.program + '.wasm')),
+      folder: FacesFiles.open(),
     };
     for (const load of Object.values(loads)) load.catch(() => {});
     return loads;
   }
 
   // What the options name beyond the page: a shared face in the fragment (read and checked
-  // before anything changes) and the key script that --script names, fetched from the site
-  // folder; the script's argument then names its copy in the program's file system. False when
-  // nothing starts (the page says why).
+  // before anything changes: a damaged one changes nothing, and the program starts on the
+  // folder as it is) and the key script that --script names, fetched from the site folder; the
+  // script's argument then names its copy in the program's file system. False when nothing
+  // starts (the page says why).
   async function fetchOptionFiles(plan) {
     if (location.hash.length > 1) {
       try {
         plan.shared = await FacesShare.decode(location.hash.slice(1));
       } catch (e) {
         message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
-        return false;
+        history.replaceState(null, '', location.pathname + location.search);
       }
     }
     const name = plan.scriptName;
     if (name === null) return true;
     if (name.startsWith('/') || name.split('/').includes('..')) {
       message('--script ' + name + ': name a file of the site folder', true);
+      notStarted();
       return false;
     }
     try {
       plan.scriptText = await fetchText(name);
     } catch (e) {
       message('--script: ' + e.message, true);
+      notStarted();
       return false;
     }
     const sitePath = siteFolder + '/' + name;
@@ -326,27 +374,28 @@ const FacesPage = (() => {
     return true;
   }
 
-  // The folder: the programs' folder from the browser's storage (IDBFS), mounted before the
-  // program runs, which waits for it; filled with the examples when it holds no file, given the
-  // shared face, the key script written where the program's arguments name it, and made the
+  // The folder: the programs' folder from the browser's storage (files.js), in the program's
+  // file system before it runs, which waits for it; given the examples when it holds no file,
+  // the shared face, the key script written where the program's arguments name it, and made the
   // current folder. From the program's preRun.
-  function prepareFolder(m, plan, examplesLoaded) {
+  function prepareFolder(m, plan, folderOpened) {
     const FS = m.FS;
-    FS.mkdir(folder);
-    FS.mount(FS.filesystems.IDBFS, {}, folder);
     m.addRunDependency('faces-folder');
     performance.mark('faces-folder-asked');
-    FS.syncfs(true, async (error) => {
+    (async () => {
       try {
-        if (error) message('The browser\'s storage cannot be read: the folder starts afresh and will not be kept.', true);
-        if (FacesFiles.isEmpty(FS)) FacesFiles.fill(FS, await examplesLoaded);
+        await FacesFiles.prepare(FS, await folderOpened);
         let scriptText = plan.scriptText;
         if (plan.shared) {
-          const names = FacesShare.apply(FS, folder, plan.shared);
-          if (plan.program === 'mobedit')
-            scriptText = FacesShare.editorScript(names) + (scriptText || '');
-          message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
-          history.replaceState(null, '', location.pathname + location.search);
+          try {
+            const names = await FacesShare.apply(plan.shared);
+            if (plan.program === 'mobedit')
+              scriptText = FacesShare.editorScript(names) + (scriptText || '');
+            message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
+            history.replaceState(null, '', location.pathname + location.search);
+          } catch (e) {
+            message('The shared face could not be added to the folder: ' + e.message + '.', true);
+          }
         }
         if (scriptText !== null) {
           FS.mkdir(siteFolder);
@@ -360,12 +409,13 @@ const FacesPage = (() => {
           if (plan.scriptName === null) plan.args.push('--script', path);
         }
         FS.chdir(folder);
-        FacesFiles.sync(FS);
         performance.mark('faces-folder-ready');
+      } catch (e) {
+        message('The folder cannot be set up: ' + (e && e.message || e), true);
       } finally {
         m.removeRunDependency('faces-folder');
       }
-    });
+    })();
   }
 
   // The canvas, with the screen's aspect and scale, taking the keys and the pointer.
@@ -390,6 +440,10 @@ const FacesPage = (() => {
     const wasmModule = await loads.wasm;
     performance.mark('faces-program-loaded');
     running = true;
+    // Until a key shows the keyboard's own lock states they count as off, so that the Scroll
+    // Lock button used before any key keeps its lock whatever key comes first.
+    queue(Kind.locks, 0);
+    locks.queued = 0;
     setStatus(plan.program);
     module = await window[programs[plan.program]]({
       arguments: plan.args,
@@ -399,25 +453,17 @@ const FacesPage = (() => {
       },
       print: FacesTerminal.print,
       printErr: FacesTerminal.print,
-      preRun: [(m) => prepareFolder(m, plan, loads.examples)],
+      preRun: [(m) => prepareFolder(m, plan, loads.folder)],
       onAbort: (what) => {
-        running = false;
         message(plan.program + ' stopped on a fault of the page: ' + what, true);
+        ended(0, what);
       },
-      onExit: (code) => {
-        running = false;
-        wake && wake();
-        setStatus(plan.program + ' ended' + (code ? ' (exit code ' + code + ')' : ''));
-        $('again').hidden = false;
-        $('stop').disabled = true;
-        FacesFiles.sync(module.FS);
-      },
+      onExit: (code) => ended(code),
     });
     FacesFiles.refresh();
   }
 
   async function start() {
-    FacesFiles.attach(() => module);
     const plan = readOptions(new URLSearchParams(location.search));
     if (!plan) return;
     const loads = startLoading(plan);
@@ -426,17 +472,33 @@ const FacesPage = (() => {
     await startProgram(plan, loads);
   }
 
+  // The way back to the screen, and the buttons, which give the screen the keys back.
   function init() {
+    const screen = () => { if (running) $('screen').focus(); };
+    $('skip').addEventListener('click', (event) => {
+      event.preventDefault(); // the fragment carries shared faces: it is never changed
+      $('screen').focus();
+    });
     // Ctrl-Break: the program ends as after Ctrl+Pause, and the editor's changed slots are
     // rescued into the folder.
-    $('stop').addEventListener('click', () => { queue(Kind.break, 0); $('screen').focus(); });
-    $('screenshot').addEventListener('click', () => { FacesScreen.downloadScreenshot(program); $('screen').focus(); });
-    $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); $('screen').focus(); });
+    $('stop').addEventListener('click', () => { queue(Kind.break, 0); screen(); });
+    $('screenshot').addEventListener('click', () => { FacesScreen.downloadScreenshot(program); screen(); });
+    $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); screen(); });
     $('fullscreen').addEventListener('click', FacesScreen.toggleFullScreen);
     $('again').addEventListener('click', () => location.reload());
     $('share').addEventListener('click', () => FacesShare.makeLink(FacesScreen.lastPixels(), FacesScreen.lastDac(), font));
     start().catch((e) => message(String(e && e.message || e), true));
   }
+
+  // Offline and installable: a service worker keeps a copy of the whole site, registered once
+  // the page has loaded so that it never delays the program's start. Every visit looks for a
+  // new version of it (the browser's own look on a visit may come late or not at all).
+  window.addEventListener('load', () => {
+    if (!('serviceWorker' in navigator) || !version) return;
+    navigator.serviceWorker.getRegistration()
+      .then((registration) => (registration ? registration.update() : navigator.serviceWorker.register('sw.js')))
+      .catch(() => {});
+  });
 
   function setFont(glyphs) {
     font = glyphs.slice();
@@ -451,12 +513,15 @@ const FacesPage = (() => {
   window.facesModule = () => module;
   window.facesFolderIdle = () => FacesFiles.idle();
   window.facesUnsaved = () => unsaved;
+  window.facesScreenText = (column, row, length) =>
+    (font ? FacesShare.screenText(FacesScreen.lastPixels(), font, column, row, length) : '');
   document.addEventListener('DOMContentLoaded', init);
 
   return {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
     showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
-    setUnsavedWork, setFont, printText: FacesTerminal.print,
+    setUnsavedWork, setFont, setLocks, printText: FacesTerminal.print, siteUrl,
+    keepFile: (folderPath, name, bytes, createNew) => FacesFiles.keepFile(folderPath, name, bytes, createNew),
     isRunning: () => running,
   };
 })();

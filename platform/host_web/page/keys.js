@@ -42,10 +42,35 @@ const FacesKeys = (() => {
     return put(0, (alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + (index - 10));
   }
 
+  // The Ctrl+letters the programs use (the line input's Ctrl-A, Ctrl-D and Ctrl-S, Ctrl+C,
+  // the editor's Ctrl+Z and Ctrl+Y); every other Ctrl+letter is the browser's.
+  const programCtrlLetters = 'acdsyz';
+  const zoomAndTabs = /^(Digit[0-9]|Numpad0|Equal|Minus|NumpadAdd|NumpadSubtract|PageUp|PageDown)$/;
+
+  // FIDELITY 86: the keys the browser keeps: Tab and Shift+Tab move the focus, and its own
+  // shortcuts stay its own: reload (F5, Ctrl+R), the address bar (Ctrl+L, Alt+D, F6), find
+  // (Ctrl+F, Ctrl+G, F3), zoom (Ctrl with plus, minus or 0), its tabs (Ctrl with a digit or
+  // Page Up/Down), back and forward (Alt with Left, Right or Home), its menu (Alt+F, Alt+E),
+  // full screen (F11; Ctrl+F11 is the Scroll Lock toggle), every Ctrl+letter the programs do
+  // not use and every Ctrl+Shift+letter (the developer tools among them).
+  function browserShortcut(code, lower, ctrl, alt, shift) {
+    if (code === 'Tab' || code === 'F5' || code === 'F6' || code === 'F3') return true;
+    if (code === 'F11') return !ctrl && !alt && !shift;
+    const letter = lower >= 'a' && lower <= 'z';
+    if (ctrl && !alt) {
+      if (letter) return shift || !programCtrlLetters.includes(lower);
+      return zoomAndTabs.test(code);
+    }
+    if (alt && !ctrl) return code === 'ArrowLeft' || code === 'ArrowRight' || code === 'Home' ||
+      lower === 'd' || lower === 'f' || lower === 'e';
+    return false;
+  }
+
   // What a key press means: {action: 'put', character, scanCode}, or one of the page's own
-  // actions ('break', 'drop', 'fullscreen', 'screenshot', 'toggleScroll', 'none' for a key
-  // that is not the program's, such as a lone Shift). leftAlt: the left Alt key is held (the
-  // right one is AltGr on many layouts and types characters of its own).
+  // actions ('break', 'drop', 'fullscreen', 'screenshot', 'toggleScroll', 'browser' for one of
+  // the browser's keys, 'none' for a key that is not the program's, such as a lone Shift).
+  // leftAlt: the left Alt key is held (the right one is AltGr on many layouts and types
+  // characters of its own).
   function translate(event, leftAlt) {
     const code = event.code;
     const altGraph = event.getModifierState && event.getModifierState('AltGraph');
@@ -54,6 +79,9 @@ const FacesKeys = (() => {
     const shift = event.shiftKey;
     const numLock = event.getModifierState ? event.getModifierState('NumLock') : false;
     const scan = scanCodes[code] || 0;
+    const typed = event.key || '';
+    if (browserShortcut(code, typed.length === 1 ? typed.toLowerCase() : '', ctrl, alt, shift))
+      return only('browser');
 
     if (code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel')
       return only(ctrl || event.key === 'Cancel' ? 'break' : 'drop');
@@ -81,9 +109,6 @@ const FacesKeys = (() => {
     switch (code) {
       case 'Escape': return alt ? only('drop') : put(27, 0x01);
       case 'Backspace': return alt ? only('drop') : put(ctrl ? 127 : 8, 0x0e);
-      case 'Tab':
-        if (alt || ctrl) return only('drop');
-        return shift ? put(0, 0x0f) : put(9, 0x0f);
       case 'Space':
         // With Ctrl or Alt the space bar still gives a space, as the PC's did.
         if (ctrl || alt) return put(32, 0x39);

@@ -94,23 +94,34 @@ const FacesShare = (() => {
   }
 
   // A name of its own (8.3, so the show's 12-character names hold it): the same bytes keep
-  // the same name, other bytes never replace a file.
-  function nameFor(FS, folder, bytes, extension) {
+  // the same name, other bytes never replace a file. {name, write}: write when it is new.
+  function nameFor(bytes, extension) {
     for (let h = hash(bytes); ; h = (h + 1) >>> 0) {
       const name = 'sh' + (h & 0xffffff).toString(16).padStart(6, '0') + extension;
-      let old = null;
-      try { old = FS.readFile(folder + '/' + name); } catch (e) { /* free */ }
-      if (old === null || same(old, bytes)) return name;
+      if (!FacesFiles.exists(name)) return { name, write: true };
+      if (same(FacesFiles.read(name), bytes)) return { name, write: false };
     }
   }
 
-  function apply(FS, folder, shared) {
-    const face = nameFor(FS, folder, shared.face, '.fac');
-    const palette = nameFor(FS, folder, shared.palette, '.col');
-    FS.writeFile(folder + '/' + face, shared.face);
-    FS.writeFile(folder + '/' + palette, shared.palette);
-    FacesFiles.putFirst(FS, face);
-    return { face, palette };
+  // Adds the shared face and palette to the folder, kept by the browser's storage before the
+  // program starts, and puts the face first in faces.dat; resolves to their names, or throws
+  // with the reason they could not be kept.
+  async function apply(shared) {
+    const Kept = FacesStore.Kept;
+    for (let attempt = 0; ; attempt++) {
+      const face = nameFor(shared.face, '.fac');
+      const palette = nameFor(shared.palette, '.col');
+      const ops = [];
+      if (face.write) ops.push({ name: face.name, bytes: shared.face, createNew: true });
+      if (palette.write) ops.push({ name: palette.name, bytes: shared.palette, createNew: true });
+      // A name another tab took meanwhile is read in, and the names are chosen again.
+      const result = await FacesFiles.commit(ops, { skipTaken: true });
+      if (result.kept !== Kept.kept) throw new Error('the browser\'s storage did not keep it');
+      if (result.taken.length && attempt < 8) continue;
+      const listed = await FacesFiles.putFirst(face.name);
+      if (listed.kept !== Kept.kept) throw new Error('faces.dat could not be changed');
+      return { face: face.name, palette: palette.name };
+    }
   }
 
   // The editor opens a shared face as the user would: Load into the first slot, then Palette
@@ -170,5 +181,5 @@ const FacesShare = (() => {
     box.hidden = false;
   }
 
-  return { encode, decode, apply, editorScript, makeLink, currentFace };
+  return { encode, decode, apply, editorScript, makeLink, currentFace, screenText };
 })();

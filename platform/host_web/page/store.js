@@ -1,0 +1,228 @@
+// The folder's storage in the browser: one IndexedDB database that every tab of the site shares,
+// one record per file ({name, bytes, stamp}). A change is one transaction that writes or removes
+// exactly the files it names, and counts as made only once the browser has committed it
+// (durability "strict": on disk, as an fsync); each transaction takes the next stamp from a
+// counter in the same database, so stamps follow the order of the commits across tabs, and the
+// later save of a name wins, as on a disk. After every commit the other tabs hear the names on
+// a BroadcastChannel and read those records again.
+//
+// Without IndexedDB, or with one that cannot open, the folder lives in this tab's memory only
+// (mode "memory"); when the storage goes away while the page is open (the site's data deleted),
+// every later change fails (mode "lost") until the user asks to store the folder again.
+'use strict';
+
+const FacesStore = (() => {
+  const kDatabase = 'faces-folder';
+  const kOpenPatience = 5000; // ms an open may take before the folder stays in memory
+  // What a change came to, as the web host's WebKept has it.
+  const Kept = { kept: 0, exists: 1, noRoom: 2, gone: 3, failed: 4 };
+
+  let db = null;
+  let mode = 'opening'; // 'kept', 'memory' or 'lost'
+  let why = ''; // why the folder is not kept, in words for the page
+  let onLost = () => {};
+  let onRemote = () => {};
+  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('faces-folder') : null;
+  if (channel) channel.onmessage = (event) => event.data && onRemote(event.data.names, event.data.stamp || 0);
+
+  const request = (r) => new Promise((resolve, reject) => {
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+
+  function lose(reason) {
+    if (mode === 'lost') return;
+    mode = 'lost';
+    why = reason;
+    if (db) { try { db.close(); } catch (e) { /* closing already */ } }
+    db = null;
+    onLost(reason);
+  }
+
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      let opening;
+      try {
+        opening = indexedDB.open(kDatabase, 1);
+      } catch (e) {
+        reject(e);
+        return;
+      }
+      const patience = setTimeout(() => reject(new Error('the browser\'s storage did not answer')), kOpenPatience);
+      opening.onupgradeneeded = () => {
+        const d = opening.result;
+        d.createObjectStore('files', { keyPath: 'name' });
+        d.createObjectStore('meta');
+      };
+      opening.onsuccess = () => {
+        clearTimeout(patience);
+        const d = opening.result;
+        // Another page deleting or changing the database, or the browser closing it (the site's
+        // data deleted): nothing written from now on would be kept.
+        d.onversionchange = () => lose('another page is deleting this site\'s storage');
+        d.onclose = () => lose('the browser closed this site\'s storage (its data was deleted)');
+        resolve(d);
+      };
+      opening.onerror = () => { clearTimeout(patience); reject(opening.error); };
+      opening.onblocked = () => { clearTimeout(patience); reject(new Error('another page holds the storage')); };
+    });
+  }
+
+  // The folder of the page's first version, in emscripten's IDBFS layout (database "/faces",
+  // one record per path): its files are copied in once, without replacing any.
+  async function migrate() {
+    const done = await request(db.transaction('meta').objectStore('meta').get('migrated'));
+    if (done) return;
+    let files = [];
+    const known = indexedDB.databases ? (await indexedDB.databases()).some((d) => d.name === '/faces') : false;
+    if (known) {
+      const old = await new Promise((resolve) => {
+        const r = indexedDB.open('/faces');
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => resolve(null);
+      });
+      if (old && old.objectStoreNames.contains('FILE_DATA')) {
+        const store = old.transaction('FILE_DATA').objectStore('FILE_DATA');
+        const [keys, values] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+        keys.forEach((key, i) => {
+          const m = /^\/faces\/([^/]+)$/.exec(key);
+          if (m && values[i] && values[i].contents) files.push({ name: m[1], bytes: new Uint8Array(values[i].contents) });
+        });
+      }
+      if (old) old.close();
+    }
+    files = files.filter((f) => !f.name.startsWith('.'));
+    await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })), { quiet: true, skipTaken: true });
+    const t = db.transaction('meta', 'readwrite');
+    t.objectStore('meta').put(true, 'migrated');
+    await new Promise((resolve) => { t.oncomplete = t.onabort = t.onerror = resolve; });
+  }
+
+  // Opens the storage; resolves to every file in it, [{name, bytes, stamp}], or to [] when the
+  // folder lives in memory (mode() tells which).
+  async function open(handlers) {
+    onLost = handlers.lost || onLost;
+    onRemote = handlers.remote || onRemote;
+    if (typeof indexedDB === 'undefined' || !indexedDB) {
+      mode = 'memory';
+      why = 'this browser gives the page no storage (IndexedDB)';
+      return [];
+    }
+    try {
+      db = await openDatabase();
+      mode = 'kept';
+      await migrate();
+      return await read(null);
+    } catch (e) {
+      if (db) { try { db.close(); } catch (x) { /* closed */ } }
+      db = null;
+      mode = 'memory';
+      why = 'the browser\'s storage cannot be opened (' + (e && e.message || e) + ')';
+      return [];
+    }
+  }
+
+  // Opens the storage afresh after it was lost and adds files ([{name, bytes}], this tab's
+  // folder) to it, but none over a file another tab has stored again meanwhile; true when the
+  // folder is kept again (the caller then reads it whole).
+  async function reopen(files) {
+    try {
+      db = await openDatabase();
+      mode = 'kept';
+      why = '';
+    } catch (e) {
+      why = 'the browser\'s storage cannot be opened (' + (e && e.message || e) + ')';
+      return false;
+    }
+    const result = await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })),
+      { all: true, skipTaken: true });
+    return result.kept === Kept.kept;
+  }
+
+  // The records of names (every record for null): [{name, bytes, stamp}], a missing one left out.
+  async function read(names) {
+    if (!db) return [];
+    const store = db.transaction('files').objectStore('files');
+    if (names === null) return request(store.getAll());
+    const found = await Promise.all(names.map((n) => request(store.get(n))));
+    return found.filter((r) => r);
+  }
+
+  function failure(error) {
+    const name = error && error.name;
+    if (name === 'QuotaExceededError') return Kept.noRoom;
+    if (name === 'ConstraintError') return Kept.exists;
+    return Kept.failed;
+  }
+
+  // One change of the folder, all or nothing: ops [{name, bytes} | {name, bytes, createNew} |
+  // {name, remove: true}]. Resolves to {kept, stamp, taken} once the browser has committed it
+  // (or in memory at once): kept is one of Kept; taken, with options.skipTaken, the createNew
+  // names that were taken (left out, not failed). The other tabs hear of it, with its stamp,
+  // unless quiet: of its names, or of every file with options.all. options.durability
+  // "relaxed" lets the browser report the commit before its data is on disk (for files that
+  // are not the user's work).
+  function change(ops, options) {
+    options = options || {};
+    if (mode === 'memory') return Promise.resolve({ kept: Kept.kept, stamp: 0, taken: [] });
+    if (mode !== 'kept' || !db) return Promise.resolve({ kept: Kept.gone, stamp: 0, taken: [] });
+    if (ops.length === 0) return Promise.resolve({ kept: Kept.kept, stamp: 0, taken: [] });
+    return new Promise((resolve) => {
+      let t;
+      try {
+        t = db.transaction(['files', 'meta'], 'readwrite', { durability: options.durability || 'strict' });
+      } catch (e) {
+        // The connection is closing: the site's data was deleted under the page.
+        lose('the browser deleted this site\'s storage while the page was open');
+        resolve({ kept: Kept.gone, stamp: 0, taken: [] });
+        return;
+      }
+      const files = t.objectStore('files');
+      const meta = t.objectStore('meta');
+      let stamp = 0;
+      const taken = [];
+      let error = null;
+      const counter = meta.get('stamp');
+      counter.onsuccess = () => {
+        stamp = (counter.result || 0) + 1;
+        meta.put(stamp, 'stamp');
+        for (const op of ops) {
+          if (op.remove) { files.delete(op.name); continue; }
+          const record = { name: op.name, bytes: op.bytes, stamp };
+          if (!op.createNew) { files.put(record); continue; }
+          const add = files.add(record);
+          add.onerror = (event) => {
+            if (options.skipTaken && add.error && add.error.name === 'ConstraintError') {
+              event.preventDefault(); // the name is someone's file: left as it is
+              event.stopPropagation();
+              taken.push(op.name);
+            } else {
+              error = add.error;
+            }
+          };
+        }
+      };
+      t.oncomplete = () => {
+        const names = options.all ? null : ops.map((o) => o.name).filter((n) => !taken.includes(n));
+        if (!options.quiet && channel) channel.postMessage({ names, stamp });
+        resolve({ kept: Kept.kept, stamp, taken });
+      };
+      t.onabort = () => {
+        const e = error || t.error;
+        // A transaction the browser aborted as it closed the connection: the storage is gone.
+        if (!e || e.name === 'AbortError' || e.name === 'UnknownError') {
+          let closing = !db;
+          try { if (db) db.transaction('meta'); } catch (x) { closing = true; }
+          if (closing) {
+            lose('the browser deleted this site\'s storage while the page was open');
+            resolve({ kept: Kept.gone, stamp: 0, taken: [], error: e });
+            return;
+          }
+        }
+        resolve({ kept: failure(e), stamp: 0, taken: [], error: e });
+      };
+    });
+  }
+
+  return { Kept, open, reopen, read, change, mode: () => mode, why: () => why };
+})();
