@@ -13,6 +13,7 @@
 
 #include "editor/screen.h"
 #include "editor/slots.h"
+#include "editor/status.h"
 #include "editor/unsaved.h"
 #include "facelib/display.h"
 #include "platform/console.h"
@@ -44,16 +45,26 @@ void ShowFailure(const char* command, uint16_t error) {
 
 // Shared by the width and height commands: reads a number and keeps the size in 1..80. As on the
 // PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
-// so narrowing and widening again before that brings the former pixels back. ask: what the
-// line is ("Width:"), for a host that offers a number field of its own.
-void SetImageSize(uint8_t* size, const char* ask) {
+// so narrowing and widening again before that brings the former pixels back. The screen shows
+// no prompt, as on the PC; the host's status line says what is asked. ask: what the line is
+// ("Width:"), for a host that offers a number field of its own.
+void SetImageSize(uint8_t* size, const char* ask, const char* question) {
     GotoXY(1, 24);
+    ShowPromptStatus(question);
+    WithdrawQuitQuestion(); // Esc erases the typed line
     PlatformAskLine(ask, true);
     int32_t n = 0;
     char token[33];
-    bool valid = ReadConsoleNumber(&n, token);
+    NumberRead read = ReadConsoleNumber(&n, token);
     ConsoleSkipLine();
-    if (!valid) {
+    OfferQuitQuestion();
+    ShowModeStatus();
+    if (read == NumberRead::None) {
+        // FIDELITY 62: Enter on an empty line cancels the command, as at the file prompts.
+        ClearPromptArea();
+        return;
+    }
+    if (read == NumberRead::Invalid) {
         // FIDELITY 28: an invalid number (error 106 on DOS) leaves the size as it was.
         char text[64];
         std::snprintf(text, sizeof text, "Invalid number: %s", token);
@@ -83,6 +94,25 @@ uint16_t ReadFaceFile(uint8_t* bytes) {
         result = kNotAFace;
     if (result == DosOk) result = FileRead(&FaceFile, bytes + 2, uint32_t(bytes[0] * bytes[1]));
     uint16_t closed = FileClose(&FaceFile);
+    return result != DosOk ? result : closed;
+}
+
+// A file prompt, with its question and how to cancel it on the host's status line while the
+// name is typed.
+void AskFileName(const char* prompt, const char* question) {
+    ShowPromptStatus(question);
+    WithdrawQuitQuestion(); // Esc erases the typed line
+    PromptFileName(prompt, FileName, kFileNameCapacity);
+    OfferQuitQuestion();
+    ShowModeStatus();
+}
+
+// The palette file name, read whole: DosOk with its 768 bytes in *loaded, or the DOS error.
+uint16_t ReadPaletteFile(const char* name, Palette* loaded) {
+    uint16_t result = FileOpen(&PaletteFile, name);
+    if (result != DosOk) return result;
+    result = FileRead(&PaletteFile, loaded, sizeof *loaded);
+    uint16_t closed = FileClose(&PaletteFile);
     return result != DosOk ? result : closed;
 }
 
@@ -166,7 +196,7 @@ void ClearPromptMessage() {
 }
 
 void SaveFace() {
-    PromptFileName("Save:", FileName, kFileNameCapacity);
+    AskFileName("Save:", "Save: type a file name and Enter (Enter alone cancels)");
     // FIDELITY 2: an empty name would have the file layer write the face to standard output:
     // Enter at once cancels the command instead.
     if (FileName[0] == 0) {
@@ -189,6 +219,7 @@ void SaveFace() {
         return;
     }
     MarkSlotOnDisk(CurrentSlot, bytes, count);
+    ShowSavedStatus(FileName, bytes[0], bytes[1]);
     // FIDELITY 71: a replaced file keeps its access control list and extended attributes; where
     // the file system would not take them, the Save still counts and says what was lost.
     if (*FileCloseLoss()) {
@@ -201,7 +232,7 @@ void SaveFace() {
 }
 
 void LoadFace() {
-    PromptFileName("Load:", FileName, kFileNameCapacity);
+    AskFileName("Load:", "Load: type a face file's name and Enter (Enter alone cancels)");
     // FIDELITY 2: Enter at once cancels the command (the file layer would read standard input).
     if (FileName[0] == 0) {
         ClearPromptArea();
@@ -241,7 +272,8 @@ void LoadFace() {
 }
 
 void LoadEditorPalette() {
-    PromptFileName("Palette Load:", FileName, kFileNameCapacity);
+    AskFileName("Palette Load:",
+                "Palette Load: type a palette file's name and Enter (Enter alone cancels)");
     // FIDELITY 2: Enter at once cancels the command (the file layer would read standard input).
     if (FileName[0] == 0) {
         ClearPromptArea();
@@ -250,12 +282,7 @@ void LoadEditorPalette() {
     // The palette changes only when the whole file was read; a file that cannot be opened or
     // read leaves EditorPalette as it was, and the upload still follows.
     Palette loaded;
-    uint16_t result = FileOpen(&PaletteFile, FileName);
-    if (result == DosOk) {
-        result = FileRead(&PaletteFile, &loaded, sizeof loaded);
-        uint16_t closed = FileClose(&PaletteFile);
-        if (result == DosOk) result = closed;
-    }
+    uint16_t result = ReadPaletteFile(FileName, &loaded);
     // FIDELITY 29: a short file (error 100 on DOS) leaves the palette too, and says so.
     if (result == DosOk) EditorPalette = loaded;
     SetPalette(EditorPalette);
@@ -266,9 +293,21 @@ void LoadEditorPalette() {
 }
 
 void SetImageWidth() {
-    SetImageSize(&Slots[CurrentSlot].sx, "Width:");
+    SetImageSize(&Slots[CurrentSlot].sx,
+                 "Width:", "Width: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
 void SetImageHeight() {
-    SetImageSize(&Slots[CurrentSlot].sy, "Height:");
+    SetImageSize(&Slots[CurrentSlot].sy,
+                 "Height:", "Height: type 1 to 80 and Enter (Enter alone cancels)");
+}
+
+// FIDELITY 61: the editor starts in the colours the show draws in, those of x.col in the
+// current folder; the DOS editor showed the adapter's default colours until a Palette Load, so
+// that its yellow was the show's pink.
+void LoadStartPalette() {
+    Palette loaded;
+    if (ReadPaletteFile("x.col", &loaded) != DosOk) return; // missing, short: silently not
+    EditorPalette = loaded;
+    SetPalette(EditorPalette);
 }

@@ -1,6 +1,8 @@
 // File and size commands: Save, Load and Palette Load of the current slot and the editor's
 // palette, and the width and height commands, each asking for one line at the bottom of the
 // screen and clearing the prompt area afterwards. Called by the key pass, at most one per pass.
+// While a command waits for its line, the host's status line says what it asks and that Enter
+// alone cancels (editor/status.h); a Save that worked says so there until the next key.
 //
 // A failure never ends the program: the command leaves the slot, the palette and the files as
 // they were and shows what went wrong on the prompt area (for example "Save failed: error 003,
@@ -17,14 +19,21 @@ void LoadEditorPalette(); // grave accent: "Palette Load:"
 void SetImageWidth();     // X or x
 void SetImageHeight();    // Y or y
 
+// x.col of the current folder, loaded as Palette Load loads a palette (read whole, then put on
+// the display); a missing, short or unreadable file leaves the colours as they are, silently.
+// Once, after the editor's start-up has switched to the graphics mode and before the key loop.
+void LoadStartPalette();
+
 // Writes the prompt at text cell (1, 24) and reads one console line into name (at most
 // capacity - 1 characters, cut to 79 when handed to the file system).
 void PromptFileName(const char* prompt, char* name, int capacity);
 
-// Reads one whitespace-delimited token from the console input (reading further lines while
-// only characters of code 32 or less come) and converts it. False for an invalid token, whose
-// first 32 characters are then in token (0-terminated; token holds at least 33 bytes).
-bool ReadConsoleNumber(int32_t* value, char* token);
+// Reads one blank-delimited token from the console's input line (typing one when none is
+// pending) and converts it. Value: *value holds it. Invalid: its first 32 characters are in
+// token (0-terminated; token holds at least 33 bytes). None: the line holds nothing but blanks
+// (Enter alone), and its end is left pending. The rest of the line is the caller's to skip.
+enum class NumberRead : uint8_t { Value, Invalid, None };
+NumberRead ReadConsoleNumber(int32_t* value, char* token);
 
 // The token rules on their own: an optional sign, then "$" and hexadecimal digits (a 32-bit
 // two's-complement value) or decimal digits (magnitude at most 2,147,483,647). Only the first

@@ -16,14 +16,25 @@ const char kAbout[] =
     "  Space  paint        U  take the colour under the cursor    + -  next/previous slot\n"
     "  S  save the slot    L  load a face     `  load a palette   X Y  set width/height\n"
     "  H h  mirror image/window   V v  flip image/window   ] [ . ,  rotate right/left/down/up\n"
-    "  E e  erase image/window    c  copy the window       p  paste   Esc  end\n"
+    "  E e  erase image/window    c  copy the window       p  paste\n"
+    "  Ctrl+Z Ctrl+Y  undo, redo the last change to the slot (a key or a mouse stroke)\n"
+    "  Esc  end (in a window or the page, with a slot not saved, it asks first: Esc again\n"
+    "       quits without saving, any other key goes back to painting)\n"
     "Mouse: click or drag on the grid to paint, right-click to take a cell's colour, click a\n"
     "  swatch for the pen colour, the wheel scrolls the view. In the window F1 shows the keys.\n"
+    "At the prompts Enter alone cancels; the window's title says what is asked.\n"
     "\n"
-    "Files: only those whose names you type at the Save, Load and Palette Load prompts, as\n"
-    "typed (no extension added), from the current folder unless the name has one. Save writes\n"
-    "a face file (a width byte, a height byte, the pixels); Load reads one; Palette Load reads\n"
-    "a palette file of 768 bytes, such as the show's x.col. An empty name cancels.\n";
+    "Files: at start the current folder's x.col, so that the colours are the show's; then only\n"
+    "those whose names you type at the Save, Load and Palette Load prompts, as typed (no\n"
+    "extension added), from the current folder unless the name has one. Save writes a face\n"
+    "file (a width byte, a height byte, the pixels); Load reads one; Palette Load reads a\n"
+    "palette file of 768 bytes, such as the show's x.col. An empty name cancels.\n"
+    "When the editor ends but by Esc (Ctrl-Break, the window closed, a signal, a used-up key\n"
+    "script), each slot not saved is written as mobedit-slotN.rescued.fac here, or where this\n"
+    "folder takes no file in ~/.local/share/faces/rescued; standard error names each file.\n";
+
+// The one run-time error that still ends the editor; its commands carry on after every other.
+const char kErrorEnds[] = "  203  heap overflow at start-up (only with --heap-limit)\n";
 
 const char kHelp[] = "MOBEDIT - any key or click closes help\n"
                      "Arrows Home End PgUp PgDn: the cursor\n"
@@ -31,8 +42,7 @@ const char kHelp[] = "MOBEDIT - any key or click closes help\n"
                      " with Scroll Lock on: scroll the view\n"
                      "Space  paint         U  pick up colour\n"
                      "+ -    next, previous slot (0 to 9)\n"
-                     "S L    save, load the slot's face file\n"
-                     "`      load a palette file\n"
+                     "S L `  save, load a face; load palette\n"
                      "X Y    set the image's width, height\n"
                      "H h    mirror the image, the window\n"
                      "V v    flip the image, the window\n"
@@ -40,7 +50,8 @@ const char kHelp[] = "MOBEDIT - any key or click closes help\n"
                      ". ,    rotate the image down, up\n"
                      "E e    erase the image, the window\n"
                      "c p    copy, paste the window\n"
-                     "Esc    quit\n"
+                     "Ctrl+Z Ctrl+Y  undo, redo in the slot\n"
+                     "Esc    quit (asks first if unsaved)\n"
                      "Mouse: click or drag on the grid to\n"
                      " paint, right click to pick up, click\n"
                      " a swatch for the pen, wheel to scroll\n"
@@ -50,7 +61,7 @@ const char kHelp[] = "MOBEDIT - any key or click closes help\n"
 
 // The editor draws no random numbers and only waits for keys: --seed and --speed say nothing to
 // it, and its --help leaves them out.
-const PlatformProgram kMobeditProgram = {"mobedit", kAbout, "Esc", 0};
+const PlatformProgram kMobeditProgram = {"mobedit", kAbout, "Esc", kErrorEnds, 0};
 
 void OfferEditorHelp() {
     PlatformSetHelp(kHelp);

@@ -7,6 +7,7 @@
 #include "editor/mouse.h"
 #include "editor/screen.h"
 #include "editor/slots.h"
+#include "editor/status.h"
 #include "editor/transform.h"
 #include "editor/undo.h"
 #include "platform/console.h"
@@ -292,13 +293,19 @@ void KeyPass() {
     FillColourBox();
 
     // FIDELITY 41: the pass waits for a key or a mouse change (editor/mouse.cpp).
+    OfferQuitQuestion(); // for the slots as the last pass left them, until the next pass
     if (!MouseWaitForKeyOrChange()) {
-        if (HandleMouseChange()) ClearPromptMessage();
-        HistoryEndPass();
+        if (HandleMouseChange()) {
+            ClearPromptMessage();
+            EndSavedStatus();
+        }
+        HistoryEndPass(StrokeUnderWay());
         return;
     }
     uint8_t key = ReadKey();
     ClearPromptMessage();
+    EndSavedStatus();
+    HistoryEndStroke(); // a key during a stroke is a step of its own
     if (key == kKeyExtended) HandleExtendedKey();
 
     if (UpperCase(key) == 'U') {
@@ -309,7 +316,7 @@ void KeyPass() {
     if (key == kKeySpace) Paint();
     RunCommand(key);
     FollowCursor();
-    HistoryEndPass();
+    HistoryEndPass(false);
 
     if (key == kKeyEsc) {
         TextMode(LastMode());
@@ -318,10 +325,6 @@ void KeyPass() {
 }
 
 void RunKeyLoop() {
-    // The arrows' mode follows the lock states, which the user may toggle while the editor waits
-    // for a key: the host shows the mode of the locks as they stand (a window's title), palette
-    // mode taking precedence as in HandleExtendedKey.
-    PlatformSetLockStatus("cursor mode", "view mode (Scroll Lock)", "palette mode (Caps Lock)",
-                          "palette mode (Caps Lock)");
+    ShowModeStatus();
     for (;;) KeyPass();
 }

@@ -1,6 +1,8 @@
 // mobedit: the face editor. The console first, then the face graphics unit, then the editor's
-// own start-up and its key loop, which ends the program on Esc.
+// own start-up (and the colours of x.col, when the folder has it) and its key loop, which ends
+// the program on Esc.
 #include "editor/error_sites.h"
+#include "editor/filecmds.h"
 #include "editor/help.h"
 #include "editor/keyloop.h"
 #include "editor/screen.h"
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     ConsoleStartup();
     FaceGraphicsStartup();
     EditorStartup();
+    LoadStartPalette();
     OfferEditorHelp();
     RunKeyLoop();
 }

@@ -125,6 +125,10 @@ void StartEditorMouse() {
     if (MouseReset()) MouseShowPointer();
 }
 
+bool StrokeUnderWay() {
+    return Stroking;
+}
+
 // FIDELITY 41: the mouse is an addition; everything it does is what keys would do.
 bool HandleMouseChange() {
     int16_t x, y, pressX, pressY, releaseX, releaseY, rightX, rightY;

@@ -17,8 +17,13 @@
 // Resets the mouse driver and shows the pointer; the stroke is ended.
 void StartEditorMouse();
 
+// Whether a stroke of the left button is under way (pressed on the grid, not yet let go): its
+// passes are one step of the slot's history.
+bool StrokeUnderWay();
+
 // Handles what the mouse did since the last call, then draws the swatch marker as every pass
 // does. True when it did what a key would (a button pressed, a stroke going on, the wheel
-// turned), false for a pointer that only moved. Called by the key pass when its wait ends with
-// a mouse change instead of a key; the pass is one step of the slot's history, as a key's.
+// turned), false for a pointer that only moved. For a pass whose wait ended with a mouse change
+// instead of a key; the pass is one step of the slot's history, as a key's, unless a stroke
+// goes on (StrokeUnderWay).
 bool HandleMouseChange();

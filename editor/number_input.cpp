@@ -51,15 +51,20 @@ bool ConvertNumberToken(const char* token, int length, int32_t* value) {
     return true;
 }
 
-bool ReadConsoleNumber(int32_t* value, char* token) {
-    // Blanks, control characters and line ends come before the token; an empty line does not
-    // end the read, the next one is typed.
-    while (ConsolePeekChar() <= ' ') ConsoleTakeChar();
+NumberRead ReadConsoleNumber(int32_t* value, char* token) {
+    // Blanks come before the token. FIDELITY 62: the line's end ends the read, so that Enter on
+    // an empty line cancels (DOS read line after line until one held a token, scrolling the
+    // screen up with every Enter on the bottom row).
+    token[0] = 0;
+    while (ConsolePeekChar() <= ' ') {
+        if (ConsolePeekChar() == '\r') return NumberRead::None;
+        ConsoleTakeChar();
+    }
     int length = 0;
     while (ConsolePeekChar() > ' ') {
         if (length < kTokenLength) token[length++] = char(ConsolePeekChar());
         ConsoleTakeChar();
     }
     token[length] = 0;
-    return ConvertNumberToken(token, length, value);
+    return ConvertNumberToken(token, length, value) ? NumberRead::Value : NumberRead::Invalid;
 }

@@ -1,5 +1,6 @@
 // Undo and redo: a ring of whole-slot states per slot. A step is the slot before and after one
-// key pass that changed its sizes or its plane; view moves and cursor moves are no steps.
+// key pass that changed its sizes or its plane, or the passes of one mouse stroke; view moves
+// and cursor moves are no steps.
 #include "editor/undo.h"
 
 #include <cstring>
@@ -33,6 +34,10 @@ History Histories[kSlotCount];
 
 int PassSlot = -1; // the slot noted by HistoryBeginPass
 bool PassMoved;    // this pass was an undo or a redo: it is no step of its own
+// A mouse stroke under way: its step stays open over the passes from the press to the release,
+// with the slot as it was before the press kept as the present state.
+bool StrokeOpen;
+int StrokeSlot;
 
 SlotState& At(History& history, int index) {
     return history.states[(history.first + index) % kHistoryStates];
@@ -84,20 +89,39 @@ void UndoStartup() {
     }
     PassSlot = -1;
     PassMoved = false;
+    StrokeOpen = false;
 }
 
 void HistoryBeginPass() {
-    PassSlot = CurrentSlot;
     PassMoved = false;
+    if (StrokeOpen) { // the state before the stroke stays the present one
+        PassSlot = StrokeSlot;
+        return;
+    }
+    PassSlot = CurrentSlot;
     History& history = Histories[PassSlot];
     if (history.count == 0) history.count = 1;
     Capture(At(history, history.position), Slots[PassSlot]);
 }
 
-void HistoryEndPass() {
+void HistoryEndStroke() {
+    if (!StrokeOpen) return;
+    HistoryEndPass(false);
+    HistoryBeginPass();
+}
+
+void HistoryEndPass(bool strokeGoesOn) {
     if (PassSlot < 0) return;
     int slotIndex = PassSlot;
     PassSlot = -1;
+    // FIDELITY 30: a stroke of the mouse, from the press to the release, is one step, however
+    // many cells it paints.
+    StrokeOpen = strokeGoesOn && !PassMoved && slotIndex == CurrentSlot;
+    StrokeSlot = slotIndex;
+    if (StrokeOpen) {
+        KeepUnsavedSlot(slotIndex);
+        return;
+    }
     History& history = Histories[slotIndex];
     const EditSlot& slot = Slots[slotIndex];
     SlotState& before = At(history, history.position);

@@ -56,6 +56,10 @@ void KeepUnsavedSlot(int slot) {
     Kept[slot] = true;
 }
 
+bool SlotUnsaved(int slot) {
+    return Kept[slot];
+}
+
 void MarkSlotOnDisk(int slot, const uint8_t* bytes, int count) {
     std::memcpy(Faces[slot].bytes, bytes, size_t(count));
     Faces[slot].count = count;

@@ -22,5 +22,8 @@ void UnsavedStartup();
 // ShowStatus, which every command that changes a slot calls before it writes to the console.
 void KeepUnsavedSlot(int slot);
 
+// Whether the slot differs from its face on disk, as the last KeepUnsavedSlot found it.
+bool SlotUnsaved(int slot);
+
 // The slot's face is on disk now as these bytes (a Save that succeeded, a Load).
 void MarkSlotOnDisk(int slot, const uint8_t* bytes, int count);

@@ -1,8 +1,8 @@
 // Fuzz target: the number token rules and ReadConsoleNumber. The first byte picks the part:
 // ConvertNumberToken on the raw bytes, checked against a plain model of the rules; or the bytes
 // typed as console lines (printable characters and Enter) and read by ReadConsoleNumber, which
-// must give the model's value of the first token, or say it is invalid (with its first 32
-// characters) exactly when the model does.
+// must give the model's value of the first line's token, say it is invalid (with its first 32
+// characters) exactly when the model does, or find none when that line holds only blanks.
 #include <string>
 
 #include "editor/filecmds.h"
@@ -70,27 +70,29 @@ void CheckTypedNumber(const uint8_t* data, size_t size) {
     }
     script += "key Enter\n";
     lines += line + "\n";
-    // The first token: skip blanks and line ends, then the run up to the next blank.
-    size_t start = lines.find_first_not_of(" \n");
+    // The first token of the first line: skip blanks, then the run up to the next blank; a
+    // first line of blanks alone holds none (Enter alone cancels).
+    std::string first = lines.substr(0, lines.find('\n'));
+    size_t start = first.find_first_not_of(' ');
     bool haveToken = start != std::string::npos;
     std::string token;
-    if (haveToken) token = lines.substr(start, lines.find_first_of(" \n", start) - start);
+    if (haveToken) token = first.substr(start, first.find(' ', start) - start);
 
     FuzzFreshPc(1);
     FUZZ_CHECK(UseScriptText(script.c_str()));
     FaceGraphicsStartup(); // the echo goes onto the graphics screen
     int32_t value = 0;
     char read[33];
-    bool readValid = false;
-    int exitCode = ExitCodeOf([&] { readValid = ReadConsoleNumber(&value, read); });
+    NumberRead result = NumberRead::Invalid;
+    int exitCode = ExitCodeOf([&] { result = ReadConsoleNumber(&value, read); });
+    FUZZ_CHECK(exitCode == -1);
     if (!haveToken) {
-        FUZZ_CHECK(exitCode == 1); // the script runs out while it waits for a token
+        FUZZ_CHECK(result == NumberRead::None);
         return;
     }
     int32_t expected = 0;
     bool valid = ModelConvert(token.data(), int(token.size()), &expected);
-    FUZZ_CHECK(exitCode == -1);
-    FUZZ_CHECK(readValid == valid);
+    FUZZ_CHECK(result == (valid ? NumberRead::Value : NumberRead::Invalid));
     if (valid) FUZZ_CHECK(value == expected);
     if (!valid) FUZZ_CHECK(std::string(read) == token.substr(0, 32));
 }

@@ -131,6 +131,13 @@ void ConsoleCheckBreak() {
     Halt(255);
 }
 
+// FIDELITY 64: a lost display ends the program as the window's close button does.
+void HostLost() {
+    RaiseCtrlBreak();
+    ConsoleCheckBreak();
+    Halt(255); // not reached: the break is pending
+}
+
 namespace {
 
 void PutBytes(const char* text, size_t length) {

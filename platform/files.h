@@ -90,7 +90,9 @@ const char* FileCloseLoss();
 // Text files, read byte by byte through a buffer (a list of names). TextOpen opens for reading
 // only, as the run time's Reset of a text file does. TextGetByte stores the next byte in *byte,
 // or -1 at the end of the file; no byte is treated specially (a list's rules about CR, LF and
-// Ctrl-Z belong to its reader).
+// Ctrl-Z belong to its reader). A Ctrl-Break (or a signal that raises one) ends the program as
+// at a console call whenever the buffer is filled, every 512 bytes, so that a file without end
+// can always be left.
 [[nodiscard]] uint16_t TextOpen(TextFile* file, const char* name);
 [[nodiscard]] uint16_t TextGetByte(TextFile* file, int* byte);
 [[nodiscard]] uint16_t TextPeekByte(TextFile* file, int* byte);

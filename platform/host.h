@@ -85,6 +85,11 @@ int HostKeepFile(int folder, const char* leaf, int handle, bool createNew);
 // An output of the host (the recording) could not be written: a program that then ends with
 // exit code 0 ends with 1 instead (runtime.cpp).
 void HostOutputFailed();
+// The host cannot go on (the window's display connection is gone): the program ends at once as
+// after a Ctrl-Break, "^C" and the rescue's files written (rescue.h), exit code 255
+// (console.cpp). HostStop is still called, and any turn before it must touch nothing of what is
+// lost.
+[[noreturn]] void HostLost();
 // A key typed: false when the 15-key buffer is full and the key is dropped (keyboard.cpp).
 bool KeyboardPut(uint8_t character, uint8_t scanCode);
 // The lock states, as the keyboard has them now (keyboard.cpp).
@@ -133,6 +138,13 @@ void DacToRgb8(uint8_t rgb[768]);
 // The program's status text for the lock states as they are now, or nullptr when the program
 // set none (status.cpp); a host shows it where it fits (a window's title).
 const char* PlatformStatusText();
+// The program's question before the user's quit key (PlatformSetQuestion, platform.h): its text
+// (lines separated by '\n', as the help's), or nullptr when none is asked now; *key is the
+// character code of the key it stands before (status.cpp). A host that shows text over the
+// picture shows it, as the help, in place of the first such key the user types (not a key
+// script's); while it is shown, that key again hides it and reaches the program, any other key
+// or a click hides it and does not, and Ctrl+Break hides it and breaks as ever.
+const char* PlatformQuestionText(uint8_t* key);
 // The program's help text (lines separated by '\n'), or nullptr when it set none (status.cpp).
 // A host that can show text over the picture shows it when the user asks (F1 in a window), in
 // the PC's 8 x 8 font and never in video memory, until the next key or click, which the program
@@ -160,8 +172,8 @@ void PlatformStatusLine(char* line, int size);
 // when the program finds the buffer empty: for a key test, one step of a wait or the next lines;
 // for a key read, lines until a key is in the buffer (waits are skipped). False when the script
 // is used up (or none is loaded); the headless host then calls ScriptEnded: "script ended" on
-// stderr and the program ends with exit code 1. The window host takes its keys from the window
-// instead.
+// stderr, the rescue's files written (rescue.h) and the program ends with exit code 1. The
+// window host takes its keys from the window instead.
 bool ScriptActive();
 bool ScriptServeKeyTest();
 bool ScriptServeKeyWait();

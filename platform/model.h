@@ -42,7 +42,8 @@ void ConsoleCheckBreak();
 void PlatformForgetLineAsk();
 
 // The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
-// nothing). By the console's Ctrl-Break end and by RunError, before the program ends.
+// nothing). By the console's Ctrl-Break end, by RunError and by the key script's failed or
+// used-up end, before the program ends.
 void RescueWriteAll();
 
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit

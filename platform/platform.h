@@ -12,6 +12,8 @@ struct PlatformProgram {
     const char* name;      // for --version, messages and the window title
     const char* about;     // its --help before the options: what it is, its keys and its files
     const char* normalEnd; // what ends it with exit code 0, for --help ("Esc")
+    const char* errorEnds; // its --help's lines for the run-time errors that can end it, each
+                           // "  N    what", or "" for none
     uint8_t does;          // kDrawsRandomNumbers, kRunsOnItsOwn (options.h): the options its
                            // --help shows besides those that concern every program
 };
@@ -29,6 +31,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program);
 // the lock flags (Caps Lock and Scroll Lock both off, Scroll Lock alone, Caps Lock alone, both),
 // so that the status follows a lock toggled while the program waits for a key. A program that
 // sets none gets the host's own (the window's title names the locks that are on).
+// Texts of up to 159 bytes (UTF-8).
 void PlatformSetStatus(const char* text);
 void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char* capsLock,
                            const char* bothLocks);
@@ -45,3 +48,13 @@ void PlatformSetHelp(const char* text);
 // program has taken that line (ConsoleReadLine, or ConsoleSkipLine after a number read), so it
 // is said before each read it is for; while none is set a host asks for plain text.
 void PlatformAskLine(const char* label, bool number);
+
+// The question the program asks before its quit key reaches it from the user (the editor's Esc
+// while slots are unsaved): text as the help's (lines separated by '\n', the first a heading,
+// at most 40 characters and 23 lines), or nullptr for none, and the character code of that key.
+// A host with room for text over the picture (a window, the page) shows it in place of the
+// user's first such key, drawn as the help is and never in video memory; the key typed again
+// then reaches the program, any other key or a click only hides the question. Keys of a key
+// script always reach the program. A program sets it before it waits where the key would end it,
+// and sets none while it has nothing to lose or waits for anything else (a typed line).
+void PlatformSetQuestion(uint8_t key, const char* text);

@@ -1,12 +1,17 @@
 // Rescue: the files written on an abnormal end, each under a name that replaces nothing.
 #include "platform/rescue.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/model.h"
+#include "platform/safe_write.h"
 
 namespace {
 
@@ -49,6 +54,107 @@ uint16_t WriteNewFile(const char* name, const uint8_t* bytes, uint32_t count) {
 
 const char* ProgramName() {
     return Options.programName ? Options.programName : "program";
+}
+
+constexpr int kPathCapacity = 4096;
+constexpr int kFallbacks = 3;
+
+// The value of an environment variable when it names an absolute path, else nullptr (the XDG
+// rules ignore a relative one).
+const char* AbsoluteFrom(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/' ? value : nullptr;
+}
+
+// Every folder of path made where it is missing, as mkdir -p does. False when one cannot be.
+bool MakeFolders(const char* path) {
+    char partial[kPathCapacity];
+    if (std::snprintf(partial, sizeof partial, "%s", path) >= int(sizeof partial)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    for (char* at = partial + 1;; ++at) {
+        if (*at != '/' && *at != 0) continue;
+        char kept = *at;
+        *at = 0;
+        struct stat info;
+        if (stat(partial, &info) != 0 && (mkdir(partial, 0755) != 0 && errno != EEXIST))
+            return false;
+        *at = kept;
+        if (kept == 0) return true;
+    }
+}
+
+// The folders that take the files the current folder refused, in order: the data folder's
+// faces/rescued ($XDG_DATA_HOME, else ~/.local/share), the home folder, the temporary folder
+// ($TMPDIR, else /tmp). Returns how many there are.
+int FallbackFolders(char folders[kFallbacks][kPathCapacity]) {
+    int count = 0;
+    const char* home = AbsoluteFrom("HOME");
+    if (const char* data = AbsoluteFrom("XDG_DATA_HOME"))
+        std::snprintf(folders[count++], kPathCapacity, "%s/faces/rescued", data);
+    else if (home)
+        std::snprintf(folders[count++], kPathCapacity, "%s/.local/share/faces/rescued", home);
+    if (home) std::snprintf(folders[count++], kPathCapacity, "%s", home);
+    const char* temporary = AbsoluteFrom("TMPDIR");
+    std::snprintf(folders[count++], kPathCapacity, "%s", temporary ? temporary : "/tmp");
+    return count;
+}
+
+// A new file at path (of any length) with these bytes, through the safe write, never over a
+// file: 0, EEXIST when the name is taken, or the errno value of the failure.
+int WriteNewPath(const char* path, const uint8_t* bytes, uint32_t count) {
+    SafeWrite write;
+    int error;
+    while ((error = SafeWriteBegin(&write, path, SafeWriteHow::CreateNew)) == EINTR) {
+    }
+    if (error != 0) return error;
+    error = SafeWriteAll(&write, bytes, count);
+    int finished = SafeWriteFinish(&write); // after a failed write it leaves nothing
+    return error != 0 ? error : finished;
+}
+
+// The file into folder under its name or the first numbered name that is free: true with the
+// path written in *path.
+bool WriteIntoFolder(const char* folder, const HeldFile& file, char* path, size_t capacity,
+                     int* error) {
+    if (std::strcmp(folder, "/") != 0 && !MakeFolders(folder)) {
+        *error = errno;
+        return false;
+    }
+    *error = EEXIST;
+    for (int number = 1; number <= kLastNumber && *error == EEXIST; number++) {
+        char name[kNameCapacity + 8];
+        NumberedName(file.name, number, name, sizeof name);
+        if (std::snprintf(path, capacity, "%s/%s", folder, name) >= int(capacity)) {
+            *error = ENAMETOOLONG;
+            return false;
+        }
+        *error = WriteNewPath(path, file.bytes, file.count);
+    }
+    return *error == 0;
+}
+
+// FIDELITY 31: a current folder that takes no file (read-only, deleted, full) does not lose the
+// work: it goes to the data folder, the home folder or the temporary folder instead.
+void WriteElsewhere(const HeldFile& file, uint16_t refused) {
+    char folders[kFallbacks][kPathCapacity];
+    int count = FallbackFolders(folders);
+    int error = 0;
+    for (int i = 0; i < count; ++i) {
+        char path[kPathCapacity + kNameCapacity + 16];
+        if (WriteIntoFolder(folders[i], file, path, sizeof path, &error)) {
+            std::fprintf(stderr,
+                         "%s: the current folder cannot take %s (error %03u); unsaved work "
+                         "written to %s\n",
+                         ProgramName(), file.name, unsigned(refused), path);
+            return;
+        }
+    }
+    std::fprintf(stderr,
+                 "%s: unsaved work could not be written to %s (error %03u), nor into %s or the "
+                 "folders after it (%s)\n",
+                 ProgramName(), file.name, unsigned(refused), folders[0], std::strerror(error));
 }
 
 } // namespace
@@ -103,8 +209,7 @@ void RescueWriteAll() {
         if (result == DosOk)
             std::fprintf(stderr, "%s: unsaved work written to %s\n", ProgramName(), name);
         else
-            std::fprintf(stderr, "%s: unsaved work could not be written to %s (error %03u)\n",
-                         ProgramName(), file.name, unsigned(result));
+            WriteElsewhere(file, result);
         file.held = false;
     }
     std::fflush(stderr);

@@ -3,10 +3,14 @@
 // once they are safe (say, each image changed since it was last saved or loaded); the
 // platform never calls into the program for them.
 //
-// When the program ends by Ctrl-Break (Ctrl+Pause, Ctrl+C, the window closed, a signal to end)
-// or with a run-time error report, every file held is written into the current folder under its
-// name, or, when that exists, under the name with "-2", "-3", ... before its extension: an
-// existing file is never replaced. Standard error names each file written (or not written).
+// When the program ends by Ctrl-Break (Ctrl+Pause, Ctrl+C, the window closed or its display
+// lost, a signal to end), with a run-time error report, or with its key script used up or
+// failed, every file held is written into the current folder under its name, or, when that
+// exists, under the name with "-2", "-3", ... before its extension: an existing file is never
+// replaced. When the current folder takes no file (read-only, deleted, full), the file goes to
+// $XDG_DATA_HOME/faces/rescued (made when missing; ~/.local/share without XDG_DATA_HOME), else
+// into $HOME, else into $TMPDIR (/tmp), under the same names. Standard error names each file
+// written, with its folder when it is not the current one (or says it could not be written).
 // A normal end (Halt: a program's own end, such as a quit key) writes nothing.
 //
 // State: up to 16 files of up to 8,192 bytes, each with its name.

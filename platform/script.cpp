@@ -129,6 +129,7 @@ void WriteScreenFile(const ScriptLine& line) {
         line.command == ScriptCommand::Dump ? WriteScreenDump(path) : HostWriteScreenshot(path);
     if (!written) {
         std::fprintf(stderr, "%s:%d: cannot write %s\n", Name, line.number, path);
+        RescueWriteAll(); // the end is the script's failure, not the user's choice
         Halt(1);
     }
 }
@@ -322,5 +323,8 @@ bool ScriptServeInputWait() {
 
 void ScriptEnded() {
     std::fputs("script ended\n", stderr);
+    // A script that ran out before its Esc ends the program as no user chose: the work it holds
+    // is written as at a Ctrl-Break.
+    RescueWriteAll();
     Halt(1);
 }

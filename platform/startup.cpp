@@ -9,6 +9,7 @@
 #include "platform/code_memory.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "platform/installation.h"
 #include "platform/model.h"
 #include "platform/nearest_name.h"
 #include "platform/options.h"
@@ -52,8 +53,9 @@ bool ParseNumber(const char* text, uint64_t limit, uint64_t* value) {
     return true;
 }
 
-// --help: the usage line, the program's own text, the options that mean something to it, and
-// what its exit codes say.
+// --help: the usage line, the program's own text, the options that mean something to it, the
+// exit codes it can give, and where to read more: the manual page of an installed program, the
+// README of one that runs from the source tree (the manual pages come with the install).
 [[noreturn]] void WriteHelp(const PlatformProgram& program) {
     std::printf("Usage: %s [options]\n%s\nOptions:\n", program.name, program.about);
     for (const PlatformOption& option : kPlatformOptions)
@@ -62,10 +64,16 @@ bool ParseNumber(const char* text, uint64_t limit, uint64_t* value) {
                 "  0    %s\n"
                 "  1    a platform problem (bad option, bad key script, no display, script "
                 "ended)\n"
-                "  255  Ctrl-Break\n"
-                "  else the run-time error\n"
-                "See man %s for the key script.\n",
-                program.normalEnd, program.name);
+                "%s"
+                "  255  Ctrl-Break (Ctrl+Pause, Ctrl+C, the window closed, SIGTERM, SIGHUP)\n",
+                program.normalEnd, program.errorEnds);
+    char sourceTree[4096];
+    if (ProgramInstallation(sourceTree, sizeof sourceTree) == Installation::SourceTree)
+        std::printf("See README.md in %s for the key script and more (the manual page comes\n"
+                    "with the install: man %s).\n",
+                    sourceTree, program.name);
+    else
+        std::printf("See man %s for the key script and more.\n", program.name);
     std::exit(0);
 }
 
@@ -201,6 +209,7 @@ void PlatformStartHeadlessForTest(uint32_t seed) {
     KeyboardSetLocks(false, false);
     MouseClear();
     ClearCtrlBreak();
+    PlatformSetQuestion(0, nullptr);
     SetRandSeed(seed);
     BiosSetMode(kModeText);
     ConsoleStartup();

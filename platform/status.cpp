@@ -1,8 +1,8 @@
 // Status text: what the program wants its host to show beside the picture (a window's title, a
 // page's status line), one text for each state of the Caps Lock and Scroll Lock flags, so that
-// the status follows a lock the user toggles while the program waits for a key; and the
-// program's help text, which a host shows over the picture when asked; and what the program asks
-// for with the typed line it reads next.
+// the status follows a lock the user toggles while the program waits for a key; the program's
+// help text, which a host shows over the picture when asked; the question it asks before its
+// quit key; and what it asks for with the typed line it reads next.
 #include <cstdio>
 
 #include "platform/keyboard.h"
@@ -12,13 +12,16 @@
 namespace {
 
 // Indexed by (Caps Lock on) * 2 + (Scroll Lock on).
-char Texts[4][64];
+char Texts[4][160];
 bool HaveStatus;
 char Help[2048];
 bool HaveHelp;
 char LineAsk[64];
 bool HaveLineAsk;
 bool LineAskNumber;
+char Question[1024];
+bool HaveQuestion;
+uint8_t QuestionKey;
 
 } // namespace
 
@@ -49,6 +52,17 @@ void PlatformSetHelp(const char* text) {
 
 const char* PlatformHelpText() {
     return HaveHelp ? Help : nullptr;
+}
+
+void PlatformSetQuestion(uint8_t key, const char* text) {
+    HaveQuestion = text != nullptr;
+    QuestionKey = key;
+    std::snprintf(Question, sizeof Question, "%s", text ? text : "");
+}
+
+const char* PlatformQuestionText(uint8_t* key) {
+    *key = QuestionKey;
+    return HaveQuestion ? Question : nullptr;
 }
 
 void PlatformStatusLine(char* line, int size) {

@@ -12,9 +12,16 @@ const char kAbout[] =
     "  the face files that faces.dat names\n"
     "Every actor shows the first face of the list; faces need a transparent margin of two\n"
     "pixels, or they leave trails (facetool check faces.dat reports both). The examples:\n"
-    "cd examples && tumblemob\n";
+    "faces-start tumblemob (installed: runs it in a copy of them in ~/.local/share/faces),\n"
+    "or in the source tree: cd examples && ../build/show/tumblemob\n";
+
+// The run-time errors, after the DOS report on standard output.
+const char kErrorEnds[] =
+    "  2    file not found     3  path not found     4  too many open files\n"
+    "  5    access denied      100  a file too short  162  a read the system refused\n"
+    "  203  heap overflow      (after the run-time error report on standard output)\n";
 
 } // namespace
 
-const PlatformProgram kTumblemobProgram = {"tumblemob", kAbout, "the sign-off",
+const PlatformProgram kTumblemobProgram = {"tumblemob", kAbout, "the sign-off", kErrorEnds,
                                            kDrawsRandomNumbers | kRunsOnItsOwn};

@@ -18,10 +18,7 @@ constexpr int kScreenW = 320, kScreenH = 200;
 constexpr uint32_t kHeading = 0xFFFFFF55u; // the PC's yellow
 constexpr uint32_t kText = 0xFFFFFFFFu;
 constexpr uint32_t kBorder = 0xFFAAAAAAu;
-
-uint32_t Darkened(uint32_t pixel) {
-    return 0xFF000000u | ((pixel >> 3) & 0x001F1F1Fu);
-}
+constexpr uint32_t kBox = 0xFF000000u; // opaque: nothing of the picture shows between letters
 
 } // namespace
 
@@ -47,8 +44,7 @@ void DrawHelpOverlay(uint32_t* pixels, int pitch, const char* text) {
     for (int y = top; y < top + boxH; ++y)
         for (int x = left; x < left + boxW; ++x) {
             bool edge = x == left || x == left + boxW - 1 || y == top || y == top + boxH - 1;
-            uint32_t& pixel = pixels[y * pitch + x];
-            pixel = edge ? kBorder : Darkened(pixel);
+            pixels[y * pitch + x] = edge ? kBorder : kBox;
         }
     int textX = left + (boxW - 8 * longest) / 2, textY = top + (boxH - 8 * lines) / 2;
     int row = 0, column = 0;

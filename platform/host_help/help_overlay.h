@@ -1,8 +1,8 @@
-// Help overlay: the program's help text (PlatformHelpText) drawn over the picture, in the PC's
-// 8 x 8 font, on a darkened box in the middle of the 320 x 200 screen, for every host that shows
-// the picture in true colour (the window and the web page). It is drawn into the
-// host's own copy of the picture only: video memory, screen dumps, screenshots and recordings
-// never hold it.
+// Help overlay: the program's help text (PlatformHelpText) or its question before the quit key
+// (PlatformQuestionText) drawn over the picture, in the PC's 8 x 8 font, on an opaque black box
+// in the middle of the 320 x 200 screen, for every host that shows the picture in true colour
+// (the window and the web page). It is drawn into the host's own copy of the picture only:
+// video memory, screen dumps, screenshots and recordings never hold it.
 //
 // State: none; a drawing operation on a caller's pixels.
 #pragma once
@@ -10,9 +10,8 @@
 #include <cstdint>
 
 // Draws text (lines separated by '\n'; at most 40 characters of at most 24 lines are shown)
-// over a 320 x 200 picture of 0xAARRGGBB pixels, pitch pixels a row: the box behind the text
-// shows the picture at an eighth of its brightness, the first line in yellow and the others in
-// white.
+// over a 320 x 200 picture of 0xAARRGGBB pixels, pitch pixels a row: a black box with a grey
+// edge, the first line in yellow and the others in white.
 void DrawHelpOverlay(uint32_t* pixels, int pitch, const char* text);
 
 // The text a host shows on F1: the program's help (PlatformHelpText), then the keys that the

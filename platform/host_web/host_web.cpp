@@ -44,13 +44,15 @@ bool FilesTouched; // a file operation was asked for at an earlier turn
 int ClockStride = 1;
 int ClockCountdown = 1;
 uint64_t LastClockRead;
-char Status[128];
+char Status[200];
 int LocksShown = -1;   // the lock states the page last showed: bit 0 Caps Lock, bit 1 Scroll Lock
 int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
 int InputShown = -1;   // the WebInputFlag bits as the page last heard them, -1 before any
 char InputLabel[64];   // and the line's label
-bool HelpShown;
-char Help[2200];         // the program's help and the page's own keys, while it is shown
+bool HelpShown;        // text is over the picture: the help, or the question
+bool QuestionShown;    // that text is the program's question before QuestionKey
+uint8_t QuestionKey;
+char Help[2200];         // the program's help and the page's own keys, or its question
 uint32_t Picture[64000]; // the screen with the help over it
 
 // The page's clock, in the pace's nanoseconds.
@@ -146,17 +148,27 @@ int CharacterKey(int event) {
 }
 
 // FIDELITY 42: F1 shows the program's help over the picture when it has one, as in the window;
-// while it is shown the next key or click hides it and is not passed on. True when the key was
-// taken here.
+// while it is shown the next key or click hides it and is not passed on.
+// FIDELITY 60: the program's quit key (the editor's Esc while slots are unsaved) shows its
+// question instead of reaching it, as in the window; while it is shown that key again hides it
+// and reaches the program, any other key only hides it. True when the key was taken here.
 bool HelpKey(int event) {
+    uint8_t character = uint8_t(event >> 8);
     if (HelpShown) {
         HelpShown = false;
+        return !(QuestionShown && character != 0 && character == QuestionKey);
+    }
+    const char* question = PlatformQuestionText(&QuestionKey);
+    if (question && character != 0 && character == QuestionKey) {
+        std::snprintf(Help, sizeof Help, "%s", question);
+        HelpShown = QuestionShown = true;
         return true;
     }
     const char* help = PlatformHelpText();
     if ((event & 0xFFFF) != kScanF1 || !help) return false; // F1: character 0, scan code F1
     HostHelpText(help, Help, sizeof Help);
     HelpShown = true;
+    QuestionShown = false;
     return true;
 }
 
@@ -304,7 +316,7 @@ bool HostStart() {
     KeyboardForgetHostLocks();
     Unsaved = false;
     FilesTouched = false;
-    HelpShown = false;
+    HelpShown = QuestionShown = false;
     PointerShown = -1;
     InputShown = -1;
     PaceStart(&PcPace, Now());

@@ -43,8 +43,8 @@ uint8_t ShownPixels[kScreenBytes];
 uint8_t ShownRgb[768];
 bool HaveShown;
 
-const char* HelpText; // shown over the picture while not nullptr
-bool HelpChanged;     // the help was shown or hidden since the last upload
+const char* OverlayText; // shown over the picture while not nullptr
+bool OverlayChanged;     // the help or question was shown or hidden since the last upload
 
 bool RefusedDriver(const char* driver) {
     // These drivers draw into memory nobody sees: a window there is no window.
@@ -158,7 +158,7 @@ void UploadPicture() {
                      uint32_t(ShownRgb[i * 3 + 1]) << 8 | ShownRgb[i * 3 + 2];
     static uint32_t picture[kScreenBytes];
     for (int i = 0; i < kScreenBytes; ++i) picture[i] = colours[ShownPixels[i]];
-    if (HelpText) DrawHelpOverlay(picture, kScreenWidth, HelpText);
+    if (OverlayText) DrawHelpOverlay(picture, kScreenWidth, OverlayText);
     SDL_Texture* texture = MixInUse ? RowsTexture : ScreenTexture;
     int rows = MixInUse ? RowsH : kScreenHeight;
     void* texels;
@@ -177,7 +177,7 @@ void UploadPicture() {
             row[x] = Blend(top[x], below[x], uint32_t(mix.weight));
     }
     SDL_UnlockTexture(texture);
-    HelpChanged = false;
+    OverlayChanged = false;
     UploadNeeded = false;
 }
 
@@ -259,17 +259,17 @@ void DisplayPresent(uint64_t nowMs, bool force) {
     }
     bool changed = !HaveShown || std::memcmp(pixels, ShownPixels, kScreenBytes) != 0 ||
                    std::memcmp(rgb, ShownRgb, 768) != 0;
-    if (!changed && !HelpChanged && !RedrawNeeded && !force) return;
+    if (!changed && !OverlayChanged && !RedrawNeeded && !force) return;
     if (!ScreenTexture && !MakeScreenTexture()) return;
     if (LayoutDirty) Layout();
     if (changed) {
         std::memcpy(ShownPixels, pixels, kScreenBytes);
         std::memcpy(ShownRgb, rgb, 768);
         HaveShown = true;
-        // The recording takes the picture itself, without the help over it.
+        // The recording takes the picture itself, without the text over it.
         if (Recording()) RecordFrame(nowMs, ShownPixels, ShownRgb);
     }
-    if (changed || HelpChanged || UploadNeeded) UploadPicture();
+    if (changed || OverlayChanged || UploadNeeded) UploadPicture();
     SDL_SetRenderTarget(Renderer, nullptr);
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
@@ -312,12 +312,12 @@ void DisplayDeviceReset() {
 }
 
 void DisplayShowHelp(const char* text) {
-    HelpText = text;
-    HelpChanged = true;
+    OverlayText = text;
+    OverlayChanged = true;
 }
 
 bool DisplayHelpShown() {
-    return HelpText != nullptr;
+    return OverlayText != nullptr;
 }
 
 bool DisplayScreenPoint(int windowX, int windowY, int* x, int* y) {

@@ -33,8 +33,9 @@ void DisplayToggleFullScreen();
 // The window's title.
 void DisplaySetTitle(const char* title);
 
-// The help over the picture (platform/host_help/help_overlay.h): text shown from the next present
-// on, or nullptr to hide it. The text must live until it is hidden.
+// The text over the picture (platform/host_help/help_overlay.h): the help, or the program's
+// question before its quit key, shown from the next present on, or nullptr to hide it. The text
+// must live until it is hidden.
 void DisplayShowHelp(const char* text);
 bool DisplayHelpShown();
 

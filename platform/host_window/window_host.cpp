@@ -1,7 +1,7 @@
 // The window host: runs the programs at the PC's pace, presents the window's picture
 // (window_display.cpp) when a refresh is due, feeds the keyboard buffer and lock states from
 // the window's events (window_keys.cpp) and the mouse from its pointer (window_mouse.cpp), and
-// shows the program's help over the picture on F1.
+// shows the program's help over the picture on F1 and its question before its quit key.
 //
 // One thread: everything happens in the model's turns (WindowHostTurn). Frames are presented
 // at most about 70 times a second (the VGA's refresh), and only when the picture changed or the
@@ -33,13 +33,16 @@ namespace {
 constexpr uint64_t kPumpInterval = kPaceSecond / 500;
 
 bool Open;
+bool Lost;       // the display's connection is gone: nothing more goes to SDL
 HostPace PcPace; // the PC's pace and the refresh (host_pace.h)
 uint64_t LastPump;
 
 bool SuppressText;    // the key press just handled types no text of its own
 uint8_t LastScanCode; // the physical key of the text that follows
-char Title[96];
-char Help[2200]; // the program's help and the window's own keys, while it is shown
+char Title[200];
+char Overlay[2200]; // the program's help and the window's own keys, or its question, when shown
+bool QuestionShown; // the text over the picture is the question before QuestionKey
+uint8_t QuestionKey;
 
 uint64_t Now() {
     timespec t;
@@ -96,26 +99,40 @@ bool ModifierOrLock(SDL_Scancode scancode) {
 // FIDELITY 42: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
 // has one, instead of reaching it as the extended key 59; a key script's "key F1" still types it.
 // While the help is shown, the next key (a modifier or lock alone aside) hides it and is not
-// passed on; Ctrl+Break hides it and breaks as ever. True when the key was taken here.
-bool HelpKey(const SDL_KeyboardEvent& key) {
+// passed on; Ctrl+Break hides it and breaks as ever.
+// FIDELITY 60: the program's quit key (the editor's Esc while slots are unsaved) shows its
+// question instead of reaching it; while the question is shown that key again hides it and
+// reaches the program, any other key only hides it. Keys of a key script never come here.
+// True when the key was taken here.
+bool OverlayKey(const SDL_KeyboardEvent& key) {
+    WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
     if (DisplayHelpShown()) {
         if (key.repeat || ModifierOrLock(key.keysym.scancode)) return true;
         DisplayShowHelp(nullptr);
-        WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-        return pc.action != WindowKeyAction::Break;
+        if (pc.action == WindowKeyAction::Break) return false;
+        return !(QuestionShown && pc.action == WindowKeyAction::Put && pc.character == QuestionKey);
+    }
+    const char* question = PlatformQuestionText(&QuestionKey);
+    if (question && !key.repeat && pc.action == WindowKeyAction::Put &&
+        pc.character == QuestionKey) {
+        std::snprintf(Overlay, sizeof Overlay, "%s", question);
+        QuestionShown = true;
+        DisplayShowHelp(Overlay);
+        return true;
     }
     const char* help = PlatformHelpText();
     if (key.keysym.scancode != SDL_SCANCODE_F1 || !help ||
         (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)))
         return false;
-    HostHelpText(help, Help, sizeof Help);
-    DisplayShowHelp(Help);
+    HostHelpText(help, Overlay, sizeof Overlay);
+    QuestionShown = false;
+    DisplayShowHelp(Overlay);
     return true;
 }
 
 void HandleKeyPress(const SDL_KeyboardEvent& key) {
     FollowKeyboardLocks(key.keysym.mod);
-    if (HelpKey(key)) {
+    if (OverlayKey(key)) {
         SuppressText = true;
         return;
     }
@@ -263,6 +280,7 @@ bool WindowHostStart() {
 }
 
 void WindowHostTurn(HostTurn why) {
+    if (Lost) return; // the rescue's own file calls, on the way out
     switch (why) {
     case HostTurn::KeyTest:
         Pace(why);
@@ -291,10 +309,19 @@ void WindowHostTurn(HostTurn why) {
 void WindowHostStop() {
     if (!Open) return;
     Open = false;
-    PumpEvents();
-    Present(true);
+    if (!Lost) {
+        PumpEvents();
+        Present(true);
+    }
     if (Recording() && !RecordStop(Now() / 1000000)) HostOutputFailed();
-    DisplayClose();
+    if (!Lost) DisplayClose();
+}
+
+void WindowHostLost() {
+    Lost = true;
+    std::fprintf(stderr, "%s: the connection to the display is gone\n",
+                 Options.programName ? Options.programName : "window");
+    HostLost();
 }
 
 bool WindowHostWriteScreenshot(const char* path) {

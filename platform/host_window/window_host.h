@@ -12,3 +12,8 @@ bool WindowHostStart();
 void WindowHostTurn(HostTurn why);
 void WindowHostStop();
 bool WindowHostWriteScreenshot(const char* path);
+
+// The connection to the display is gone: says so on standard error, and ends the program as a
+// Ctrl-Break does (HostLost) without another call to SDL or X: from the X connection's handler,
+// which must not return.
+[[noreturn]] void WindowHostLost();

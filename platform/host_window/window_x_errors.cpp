@@ -4,12 +4,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include <cstdio>
+
 #include "platform/host.h"
+#include "platform/host_window/window_host.h"
 
 namespace {
 
 bool Installed;
-XErrorHandler Previous;
 bool Closing;
 
 // SDL's X11 driver ends its wait for events by sending an event to the program's window through
@@ -23,13 +25,31 @@ bool Closing;
 // A window destroyed by another client while the program runs (xkill's gentler cousins,
 // `xdotool windowclose`) gives the same errors on the program's own requests: that is the
 // user's window closing, so it ends the program as the close button does, with a Ctrl-Break
-// that lets the program rescue its work, instead of Xlib's exit with nothing saved. Every other
-// error is handed on.
+// that lets the program rescue its work, instead of Xlib's exit with nothing saved.
+// FIDELITY 64: any other error is a request the display refused, which Xlib's default handler
+// answered with exit code 1 and nothing saved: it is reported and ends the program the same
+// way, at its next console call, while the connection still works for the window's close.
 int IgnoreGoneWindow(Display* display, XErrorEvent* error) {
     bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (!gone) return Previous ? Previous(display, error) : 0;
-    if (!Closing && error->request_code != X_SendEvent) RaiseCtrlBreak();
+    if (gone) {
+        if (!Closing && error->request_code != X_SendEvent) RaiseCtrlBreak();
+        return 0;
+    }
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: the display refused a request (%s, request %u.%u); ending\n",
+                 Options.programName ? Options.programName : "program", text,
+                 unsigned(error->request_code), unsigned(error->minor_code));
+    RaiseCtrlBreak();
     return 0;
+}
+
+// The connection to the X server is gone (the server ended, or the program's client was killed
+// as xkill and `xdotool windowkill` do): Xlib would print "X connection broken" and exit with
+// code 1 once this returns, so it never returns. The program ends as at a Ctrl-Break, with its
+// work rescued, without another request to the server.
+int ConnectionLost(Display*) {
+    WindowHostLost();
 }
 
 } // namespace
@@ -37,7 +57,8 @@ int IgnoreGoneWindow(Display* display, XErrorEvent* error) {
 void PassGoneWindowErrors() {
     if (Installed) return;
     Installed = true;
-    Previous = XSetErrorHandler(IgnoreGoneWindow);
+    XSetErrorHandler(IgnoreGoneWindow);
+    XSetIOErrorHandler(ConnectionLost);
 }
 
 void SetWindowClosing(bool closing) {

@@ -116,6 +116,20 @@ std::string RunOnTerminal(const std::string& exe, const std::vector<std::string>
 
 // Each failure: the folder as the case leaves it, the program's keys, the exact DOS report on
 // standard output and the one hint line on standard error.
+// The hint for a show started outside a folder of faces, run from this build: in the source
+// tree (where the presets build) the tree's examples, given by their whole path from a folder
+// elsewhere; from a build elsewhere no folder is known.
+std::string NoFolderOfFacesHint() {
+    namespace fs = std::filesystem;
+    fs::path tree =
+        fs::canonical(fs::path(TUMBLEMOB_PATH)).parent_path().parent_path().parent_path();
+    std::string start = "tumblemob: neither x.col nor faces.dat is in this folder (error 002, "
+                        "reading the face list); run the show in a folder of faces";
+    if (tree == fs::canonical(SOURCE_DIR))
+        return start + ", such as: cd " + tree.string() + "/examples\n";
+    return start + " (a palette x.col, a face list faces.dat and the faces it names)\n";
+}
+
 TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
     struct Case {
         const char* name;
@@ -138,8 +152,7 @@ TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
          {},
          2,
          "Runtime error 002 at 0011:0008.\r\n",
-         "tumblemob: neither x.col nor faces.dat is in this folder (error 002, reading the face "
-         "list); run the show in a folder of faces, such as: cd examples\n"},
+         nullptr}, // NoFolderOfFacesHint() below
         {"no face list",
          TUMBLEMOB_PATH,
          [](const std::string& dir) { std::filesystem::remove(dir + "/faces.dat"); },
@@ -226,7 +239,7 @@ TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
         ProgramRun run = RunProgram(c.program, args, dir);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, c.report);
-        EXPECT_EQ(run.err, c.hint);
+        EXPECT_EQ(run.err, c.hint ? c.hint : NoFolderOfFacesHint());
     }
 }
 
@@ -235,9 +248,10 @@ TEST(Help, EachProgramDescribesItselfAndOnlyItsOwnOptions) {
     ProgramRun editor = RunProgram(MOBEDIT_PATH, {"--help"}, dir);
     EXPECT_EQ(editor.exitCode, 0);
     EXPECT_EQ(editor.err, "");
-    for (const char* text : {"Usage: mobedit", "Caps Lock", "Scroll Lock", "Space  paint",
-                             "S  save the slot", "Palette Load", "Esc  end", "--headless",
-                             "--script FILE", "--scale N", "--record FILE.gif"})
+    for (const char* text :
+         {"Usage: mobedit", "Caps Lock", "Scroll Lock", "Space  paint", "S  save the slot",
+          "Palette Load", "Esc  end", "Ctrl+Z", "Ctrl+Y", "undo, redo", "Enter alone cancels",
+          "--headless", "--script FILE", "--scale N", "--record FILE.gif"})
         EXPECT_NE(editor.out.find(text), std::string::npos) << text;
     for (const char* text : {"--seed", "--speed", "x.col\n", "faces.dat"})
         EXPECT_EQ(editor.out.find(text), std::string::npos) << text;

@@ -344,6 +344,70 @@ TEST(FileCommands, PaletteLoadOfAMissingFileFirstKeepsTheDefaultColours) {
     EXPECT_NE(std::vector<uint8_t>(after.dac, after.dac + 768), std::vector<uint8_t>(768, 0));
 }
 
+// The editor starts in the colours of x.col in its folder, as the show draws them, loaded as
+// Palette Load loads a file; without a whole x.col it starts in the default colours, silently.
+TEST(FileCommands, TheEditorStartsInTheColoursOfXcol) {
+    auto startDac = [](const std::string& dir) {
+        ProgramRun run = RunEditor(dir, "dump " + dir + "/start.dump\nkey Esc\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        ScreenDump start = ReadDump(dir + "/start.dump");
+        return std::vector<uint8_t>(start.dac, start.dac + 768);
+    };
+    std::vector<uint8_t> defaults = startDac(MakeTempDir("xcol-none"));
+    std::vector<uint8_t> pattern;
+    for (int i = 0; i < 1000; i++) pattern.push_back(uint8_t((i * 11 + 5) % 64));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> dac;
+    };
+    const Case cases[] = {
+        {"768 bytes", std::vector<uint8_t>(pattern.begin(), pattern.begin() + 768),
+         std::vector<uint8_t>(pattern.begin(), pattern.begin() + 768)},
+        {"longer: its first 768 bytes", pattern,
+         std::vector<uint8_t>(pattern.begin(), pattern.begin() + 768)},
+        {"short: the default colours", std::vector<uint8_t>(pattern.begin(), pattern.begin() + 767),
+         defaults},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string dir = MakeTempDir("xcol");
+        WriteFileBytes(dir + "/x.col", test.file);
+        EXPECT_EQ(startDac(dir), test.dac);
+    }
+    // The sample folder's x.col, the show's colours.
+    std::string dir = MakeTempDir("xcol-examples");
+    fs::copy_file(std::string(EXAMPLES_DIR) + "/x.col", dir + "/x.col");
+    EXPECT_EQ(startDac(dir), ReadFileBytes(std::string(EXAMPLES_DIR) + "/x.col"));
+}
+
+// Enter on an empty line (or one of blanks alone) at the width or height command cancels it:
+// the size stays, nothing scrolls, the screen is as before to the pixel; the next command works.
+TEST(FileCommands, EnterAloneCancelsTheSizeCommands) {
+    for (const char* line : {"key Enter\n", "type    \nkey Enter\n"}) {
+        for (const char* key : {"X", "Y"}) {
+            SCOPED_TRACE(std::string(key) + " " + line);
+            std::string dir = MakeTempDir("size-cancel");
+            ProgramRun run = RunEditor(
+                dir, "caps on\nkey Down\ncaps off\nkey Space\ndump " + dir + "/before.dump\ntype " +
+                         key + "\n" + line + "dump " + dir + "/after.dump\ntype " + key +
+                         "\ntype 20\nkey Enter\n" + Command("S", "out.fac") + "key Esc\n");
+            ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+            ScreenDump before = ReadDump(dir + "/before.dump");
+            ScreenDump after = ReadDump(dir + "/after.dump");
+            EXPECT_EQ(std::vector<uint8_t>(after.pixels, after.pixels + 64000),
+                      std::vector<uint8_t>(before.pixels, before.pixels + 64000));
+            EXPECT_EQ(std::vector<uint8_t>(after.dac, after.dac + 768),
+                      std::vector<uint8_t>(before.dac, before.dac + 768));
+            std::vector<uint8_t> saved = ReadFileBytes(dir + "/out.fac");
+            ASSERT_EQ(saved.size(), 2u + 20 * 80);
+            EXPECT_EQ(saved[0], std::string(key) == "X" ? 20 : 80);
+            EXPECT_EQ(saved[1], std::string(key) == "Y" ? 20 : 80);
+        }
+    }
+}
+
 // A mistyped number keeps the size and says so; the editor goes on with the next key.
 TEST(FileCommands, InvalidNumberKeepsTheSizeAndTheEditorGoesOn) {
     std::string dir = MakeTempDir("width-invalid");

@@ -125,9 +125,17 @@ TEST(MobeditMouse, DragsPaintEveryCellOnTheWay) {
         {"starting outside the grid paints nothing", kPen19, "drag 200 20 20 20\n", "", false},
         {"a right drag picks up and paints nothing", kPen19, "drag 2 2 50 2 right\n", "type u\n",
          true},
-        {"undone cell by cell, as the Space presses they stand for", kPen19,
-         "drag 12 22 22 22\nkey Ctrl+Z\n",
-         CursorTo(2, 4) + "key Space Right Space Right Space Ctrl+Z\n", true},
+        // A stroke from press to release is one step of the undo, however many cells it
+        // painted: one Ctrl+Z gives back the slot as before it (the cursor stays where the
+        // stroke left it), and Ctrl+Y the whole stroke.
+        {"undone as one step", kPen19, "drag 12 22 57 22\nkey Ctrl+Z\n", CursorTo(11, 4), true},
+        {"undone and redone as one step", kPen19, "drag 12 22 57 22\nkey Ctrl+Z Ctrl+Y\n",
+         "drag 12 22 57 22\n", true},
+        {"two strokes, two steps", kPen19, "drag 2 2 12 2\ndrag 2 7 12 7\nkey Ctrl+Z\n",
+         "drag 2 2 12 2\nkey Down\n", true},
+        // A key during a stroke is a step of its own: the stroke's cells before it stay.
+        {"a key in the middle of a stroke", kPen19,
+         "mouse 2 2\npress\nmouse 12 2\nkey Ctrl+Z\nrelease\n", "key Right Right\n", true},
         {"keys between mouse lines keep their order", kPen19,
          "click 2 2\nkey Right Right\nclick 7 7\nkey Space\n",
          "key Space Right Right Home Right Down Space Space\n", true},

@@ -68,9 +68,12 @@ TEST(ConvertNumberToken, FollowsTheTokenRules) {
 
 using SizeCommandTest = EditorCommandsTest;
 
+constexpr int kInvalid = 0;    // an invalid number: the size stays, and a message says why
+constexpr int kCancelled = -1; // Enter alone: the size stays, and nothing says anything
+
 struct TypedLines {
     const char* script; // key script lines that type the input
-    int size;           // the new width or height; 0 for an invalid number, which keeps it
+    int size;           // the new width or height, or kInvalid, or kCancelled
 };
 
 const TypedLines kTypedLines[] = {
@@ -88,8 +91,9 @@ const TypedLines kTypedLines[] = {
     {"type 36\nkey Enter\n", 36},
     {"key Space\nkey Space\nkey Space\ntype 42\nkey Enter\n", 42},
     {"type 7 9\nkey Enter\n", 7},
-    // Empty lines do not end the read: the next line with a character above code 32 counts.
-    {"key Enter\nkey Space\nkey Enter\ntype 30\nkey Enter\n", 30},
+    // Enter on a line with nothing but blanks cancels: the lines after it are not read.
+    {"key Enter\ntype 30\nkey Enter\n", kCancelled},
+    {"key Space\nkey Space\nkey Enter\ntype 30\nkey Enter\n", kCancelled},
     {"type 12abc\nkey Enter\n", 0},
     {"type abc\nkey Enter\n", 0},
     {"type $\nkey Enter\n", 0},
@@ -98,7 +102,7 @@ const TypedLines kTypedLines[] = {
     {"type $100000000\nkey Enter\n", 0},
     {"type $12G\nkey Enter\n", 0},
     {"type 0000000000000000000000000000004x5\nkey Enter\n", 0},
-    {"key Enter\ntype    \nkey Enter\ntype  7x 5\nkey Enter\n", 0},
+    {"type  7x 5\nkey Enter\n", 0},
 };
 
 TEST_F(SizeCommandTest, TypedLinesSetTheSize) {
@@ -115,12 +119,12 @@ TEST_F(SizeCommandTest, TypedLinesSetTheSize) {
             Slots[0].sy = 50;
             ASSERT_TRUE(UseScriptText(test.script));
             EXPECT_EQ(ExitCodeOf(command.run), -1) << test.script;
-            EXPECT_EQ(*command.size, test.size ? test.size : 50) << test.script;
+            EXPECT_EQ(*command.size, test.size > 0 ? test.size : 50) << test.script;
             EXPECT_EQ(*command.other, 50) << test.script;
             // An invalid number says so, with the token's first 32 characters, on the prompt
             // area; the next key clears it.
             std::string shown = TextAt(VideoMemory, 1, 24, 40) + TextAt(VideoMemory, 1, 25, 40);
-            if (test.size == 0) {
+            if (test.size == kInvalid) {
                 EXPECT_EQ(shown.rfind("Invalid number:", 0), 0u) << test.script << shown;
                 std::string typed = test.script;
                 size_t last = typed.rfind("type ");

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,17 +86,164 @@ TEST(Rescue, NothingIsWrittenOnEscOrForUnchangedSlots) {
     }
 }
 
-// The rescue cannot write into a folder that takes no files (a read-only file system): standard
-// error says so, and the program still ends as after Ctrl-Break.
-TEST(Rescue, AFolderThatTakesNoFilesIsReported) {
-    std::string dir = MakeTempDir("rescue-readonly");
-    ASSERT_EQ(mount("tmpfs", dir.c_str(), "tmpfs", MS_RDONLY, "size=8k"), 0)
-        << "cannot mount a read-only tmpfs: " << strerror(errno);
-    ProgramRun run = RunEditor(dir, std::string(kPaintTwoCells) + "break\n");
-    umount2(dir.c_str(), MNT_DETACH);
+// A key script that runs out before its Esc, or whose screenshot cannot be written, ends the
+// editor without the user's choice: the changed slots are rescued before the exit code 1.
+TEST(Rescue, AScriptThatRunsOutOrFailsWritesTheChangedSlots) {
+    struct Case {
+        const char* what;
+        std::string end;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"used up", "", "script ended\n"},
+        {"a screenshot that cannot be written", "screenshot nowhere/shot.png\n",
+         "cannot write nowhere/shot.png\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::string dir = MakeTempDir("rescue-script-end");
+        ProgramRun run = RunEditor(dir, std::string(kPaintTwoCells) + test.end);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), Face({{0, 0, 2}, {1, 0, 2}}));
+        // The script's own line first (for a failed line, with the script's name and line).
+        std::string written = "mobedit: unsaved work written to mobedit-slot0.rescued.fac\n";
+        ASSERT_GE(run.err.size(), written.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - written.size()), written) << run.err;
+        EXPECT_NE(run.err.find(test.err), std::string::npos) << run.err;
+    }
+}
+
+// A folder of a file system of its own that takes no files: a tmpfs with the folders given,
+// mounted read-only. Unmounted (lazily) by the destructor.
+struct ReadOnlyFolders {
+    std::string root;
+    bool mounted = false;
+    explicit ReadOnlyFolders(const std::vector<std::string>& folders) {
+        root = MakeTempDir("rescue-readonly");
+        if (mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+        for (const std::string& folder : folders) mkdir((root + "/" + folder).c_str(), 0755);
+        mounted = mount("tmpfs", root.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+    ~ReadOnlyFolders() { umount2(root.c_str(), MNT_DETACH); }
+};
+
+// The environment variable set for the programs this test starts, and put back after it.
+struct SetEnvironment {
+    std::string name;
+    std::string old;
+    bool had;
+    SetEnvironment(const char* variable, const std::string& value) : name(variable) {
+        const char* was = getenv(variable);
+        had = was != nullptr;
+        if (had) old = was;
+        setenv(variable, value.c_str(), 1);
+    }
+    ~SetEnvironment() {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+// A key script in a folder any user may read, for runs whose environment or user the test
+// changes; returns its path.
+std::string ReadableScript(const std::string& script) {
+    std::string dir = MakeTempDir("rescue-script");
+    chmod(dir.c_str(), 0755);
+    WriteTextFile(dir + "/keys.txt", script);
+    chmod((dir + "/keys.txt").c_str(), 0644);
+    return dir + "/keys.txt";
+}
+
+// mobedit headless on that script, as nobody (uid 65534) or as the test's own user. Nobody runs
+// a copy beside the script: the build may lie below a folder that user cannot enter (a clone in
+// /root).
+ProgramRun RunEditorAs(const std::string& workDir, const std::string& scriptPath, bool nobody) {
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--script", scriptPath};
+    if (!nobody) return RunProgram(MOBEDIT_PATH, args, workDir);
+    std::string copy = scriptPath.substr(0, scriptPath.rfind('/')) + "/mobedit";
+    std::filesystem::copy_file(MOBEDIT_PATH, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    chmod(copy.c_str(), 0755);
+    // The command as the build starts its own programs (behind its emulator in a cross build),
+    // with the copy in the program's place.
+    std::vector<std::string> command = ProgramCommand(MOBEDIT_PATH, args);
+    for (std::string& word : command)
+        if (word == MOBEDIT_PATH) word = copy;
+    command.insert(command.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+    return RunProgram("/usr/bin/setpriv", command, workDir);
+}
+
+// A current folder that takes no file (a read-only file system) does not lose the work: it goes
+// to the data folder's faces/rescued (made for it), else into the home folder, else into the
+// temporary folder; standard error names the file and the folder, and the program still ends as
+// after Ctrl-Break. Where none takes it, standard error says so.
+TEST(Rescue, AFolderThatTakesNoFilesSendsTheWorkElsewhere) {
+    ReadOnlyFolders readOnly({"work", "data", "home", "tmp"});
+    ASSERT_TRUE(readOnly.mounted) << "cannot mount a read-only tmpfs: " << strerror(errno);
+    std::string writable = MakeTempDir("rescue-elsewhere");
+    const std::string ro = readOnly.root;
+    struct Case {
+        const char* what;
+        std::string data, home, tmp; // $XDG_DATA_HOME, $HOME, $TMPDIR
+        std::string written;         // where the face goes, "" for nowhere
+    };
+    const Case cases[] = {
+        {"the data folder", writable + "/data", ro + "/home", ro + "/tmp",
+         writable + "/data/faces/rescued/mobedit-slot0.rescued.fac"},
+        {"the home folder's data folder, without XDG_DATA_HOME", "", writable + "/home",
+         ro + "/tmp", writable + "/home/.local/share/faces/rescued/mobedit-slot0.rescued.fac"},
+        {"the home folder", ro + "/data", writable + "/home2", ro + "/tmp",
+         writable + "/home2/mobedit-slot0.rescued.fac"},
+        {"the temporary folder", ro + "/data", ro + "/home", writable,
+         writable + "/mobedit-slot0.rescued.fac"},
+        {"nowhere", ro + "/data", ro + "/home", ro + "/tmp", ""},
+    };
+    mkdir((writable + "/home2").c_str(), 0755);
+    std::string script = ReadableScript(std::string(kPaintTwoCells) + "break\n");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        SetEnvironment data("XDG_DATA_HOME", test.data);
+        SetEnvironment home("HOME", test.home);
+        SetEnvironment tmp("TMPDIR", test.tmp);
+        ProgramRun run = RunEditorAs(ro + "/work", script, false);
+        EXPECT_EQ(run.exitCode, 255) << run.out << run.err;
+        if (test.written.empty()) {
+            EXPECT_EQ(run.err, "mobedit: unsaved work could not be written to "
+                               "mobedit-slot0.rescued.fac (error 005), nor into " +
+                                   ro +
+                                   "/data/faces/rescued or the folders after it (Read-only "
+                                   "file system)\n");
+            continue;
+        }
+        EXPECT_EQ(ReadFileBytes(test.written), Face({{0, 0, 2}, {1, 0, 2}}));
+        EXPECT_EQ(run.err, "mobedit: the current folder cannot take mobedit-slot0.rescued.fac "
+                           "(error 005); unsaved work written to " +
+                               test.written + "\n");
+    }
+}
+
+// The same for a user who may not write the folder the editor runs in (the installed examples,
+// say): run as nobody when the test runs as root, the rescue lands in that user's data folder.
+TEST(Rescue, AnUnprivilegedUserInAFolderItCannotWriteGetsTheRescueInItsDataFolder) {
+    std::string work = MakeTempDir("rescue-unwritable");
+    std::string data = MakeTempDir("rescue-user-data");
+    ASSERT_EQ(chmod(work.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0777), 0);
+    SetEnvironment dataHome("XDG_DATA_HOME", data);
+    std::string script = ReadableScript(std::string(kPaintTwoCells) + "break\n");
+    ProgramRun run = RunEditorAs(work, script, getuid() == 0);
     EXPECT_EQ(run.exitCode, 255) << run.out << run.err;
-    EXPECT_EQ(run.err, "mobedit: unsaved work could not be written to "
-                       "mobedit-slot0.rescued.fac (error 005)\n");
+    std::string rescued = data + "/faces/rescued/mobedit-slot0.rescued.fac";
+    EXPECT_EQ(ReadFileBytes(rescued), Face({{0, 0, 2}, {1, 0, 2}}));
+    EXPECT_EQ(run.err, "mobedit: the current folder cannot take mobedit-slot0.rescued.fac (error "
+                       "005); unsaved work written to " +
+                           rescued + "\n");
+    EXPECT_TRUE(Listing(work).empty());
+    struct stat info;
+    ASSERT_EQ(stat(rescued.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, getuid() == 0 ? 65534u : getuid());
 }
 
 } // namespace

@@ -102,6 +102,22 @@ check_first_start() {
     run=$(cd "$data/faces" && "$prefix/bin/tumblemob" --headless --seed 7 --script "$scratch/keys")
     echo "$run" | grep -q "TUMBLEMOB" || fail "the installed show did not sign off: $run"
     "$prefix/bin/faces-start" 2> /dev/null && fail "faces-start without a program"
+    # Installed, the programs point to what an installed user has: faces-start and the manual.
+    mkdir -p "$scratch/empty"
+    run=$(cd "$scratch/empty" && "$prefix/bin/tumblemob" --headless --script "$scratch/keys" 2>&1) &&
+        fail "the installed show ran outside a folder of faces"
+    echo "$run" | grep -q "such as your copy of the examples: faces-start tumblemob$" ||
+        fail "the installed show outside a folder of faces: $run"
+    for program in mobedit tumblemob; do
+        "$prefix/bin/$program" --help | tail -1 |
+            grep -qx "See man $program for the key script and more." ||
+            fail "the installed $program's --help names no manual page"
+    done
+    local status=0
+    run=$("$prefix/bin/faces-start" tumblemob "$scratch/nowhere" 2>&1) || status=$?
+    [ "$status" = 66 ] || fail "faces-start with a missing folder: exit $status"
+    [ "$run" = "faces-start: $scratch/nowhere: no such folder" ] ||
+        fail "faces-start with a missing folder: $run"
     return 0
 }
 

@@ -293,6 +293,24 @@ TEST_F(Files, TextFilesReadByteByByte) {
     EXPECT_EQ(TextClose(&text), 103);
 }
 
+// A Ctrl-Break ends the reading of a text file at the next buffer it fills, however long the
+// file (a face list of megabytes without a CR): "^C" and exit code 255, not the end of the read.
+TEST_F(Files, ACtrlBreakEndsATextFileReadAtTheNextBuffer) {
+    WriteTextFile(Path("faces.dat"), std::string(100000, 'x'));
+    TextFile text;
+    ASSERT_EQ(TextOpen(&text, Path("faces.dat").c_str()), 0);
+    int byte = 0, read = 0;
+    for (; read < 600; ++read) ASSERT_EQ(TextGetByte(&text, &byte), 0);
+    RaiseCtrlBreak();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ExitCodeOf([&] {
+                  while (TextGetByte(&text, &byte) == 0 && byte >= 0) ++read;
+              }),
+              255);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "^C\r\n");
+    EXPECT_EQ(read, 1024); // the second buffer was read to its end, the third never
+}
+
 TEST(FilesThroughAProgram, MissingFileEndsWithTheReport) {
     std::string dir = MakeTempDir("report");
     WriteTextFile(dir + "/keys.txt", "type O\ntype nothing.col\nkey Enter\n");

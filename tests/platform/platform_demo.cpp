@@ -20,7 +20,7 @@
 
 int main(int argc, char** argv) {
     const PlatformProgram demo = {"platform_demo", "A tiny program on the PC model.\n", "Esc",
-                                  kDrawsRandomNumbers | kRunsOnItsOwn};
+                                  "  2    a file not found\n", kDrawsRandomNumbers | kRunsOnItsOwn};
     PlatformStartup(argc, argv, demo);
     ConsoleStartup();
     BiosSetMode(kModeGraphics);

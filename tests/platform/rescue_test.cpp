@@ -96,4 +96,30 @@ TEST_F(RescueEnd, CtrlBreakWritesAndANormalEndDoesNot) {
     EXPECT_EQ(ReadFileBytes(dir + "/work.fac"), std::vector<uint8_t>(face, face + 3));
 }
 
+// The folder the program runs in was deleted meanwhile: the work goes to the data folder.
+TEST_F(RescueEnd, ADeletedFolderSendsTheWorkToTheDataFolder) {
+    std::string data = MakeTempDir("rescue-data");
+    const char* was = getenv("XDG_DATA_HOME");
+    std::string old = was ? was : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ASSERT_EQ(rmdir(dir.c_str()), 0);
+    const uint8_t face[] = {1, 1, 5};
+    ASSERT_TRUE(RescueKeep(0, "work.fac", face, sizeof face));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    RaiseCtrlBreak();
+    EXPECT_EQ(ExitCodeOf([] { ReadKey(); }), 255);
+    testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    if (was)
+        setenv("XDG_DATA_HOME", old.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::string rescued = data + "/faces/rescued/work.fac";
+    // (The DOS number is what the file system says of a deleted folder.)
+    EXPECT_EQ(err.rfind("test: the current folder cannot take work.fac (error ", 0), 0u) << err;
+    EXPECT_NE(err.find("); unsaved work written to " + rescued + "\n"), std::string::npos) << err;
+    EXPECT_EQ(ReadFileBytes(rescued), std::vector<uint8_t>(face, face + 3));
+}
+
 } // namespace

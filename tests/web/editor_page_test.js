@@ -102,3 +102,54 @@ test('the editor page takes the mouse as the key script\'s mouse lines, and F1 s
     await server.close();
   }
 });
+
+// Esc in the page asks first while a slot is not saved: the question shows over the picture and
+// the editor goes on; any other key only hides it; Esc again ends the editor. The status line
+// says what a prompt asks, and what a Save wrote.
+test('the editor page asks before Esc loses work, and its status line tells what a prompt asks', async () => {
+  const server = await h.serve(h.site);
+  const browser = await h.launch();
+  try {
+    const page = await h.openPage(browser, server.url + 'index.html?program=mobedit');
+    await h.waitForProgram(page);
+    const statusIs = (text) => page.waitForFunction((t) => document.getElementById('status').textContent === t, {}, text);
+    await page.keyboard.type('x');
+    await statusIs('mobedit - Width: type 1 to 80 and Enter (Enter alone cancels)');
+    await page.keyboard.press('Enter');
+    await statusIs('mobedit - cursor mode');
+    for (const key of ['CapsLock', 'ArrowDown', 'CapsLock', 'Space']) await page.keyboard.press(key);
+    const native = h.runNative('mobedit',
+      'type X\nkey Enter\ncaps on\nkey Down\ncaps off\nkey Space\ndump painted.dump\nkey Esc\n');
+    const painted = h.dumpRgb(fs.readFileSync(path.join(native, 'painted.dump')));
+    await h.waitForCanvas(page, painted);
+
+    await page.keyboard.press('Escape');
+    const until = Date.now() + 30000;
+    while (h.differingPixels(await h.canvasRgb(page), painted) < 1000) {
+      assert.ok(Date.now() < until, 'Esc showed no question');
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    await page.keyboard.press('ArrowRight'); // hides the question, and the cursor stays
+    await h.waitForCanvas(page, painted);
+    assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'mobedit - cursor mode');
+
+    await page.keyboard.type('s');
+    await statusIs('mobedit - Save: type a file name and Enter (Enter alone cancels)');
+    await page.keyboard.type('dot.fac');
+    await page.keyboard.press('Enter');
+    await statusIs('mobedit - Saved dot.fac, 80 \u00d7 80');
+    // Another cell painted, so unsaved again: Esc asks, and Esc again ends the editor.
+    await page.keyboard.press('ArrowRight');
+    await statusIs('mobedit - cursor mode');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Escape');
+    await statusIs('mobedit ended');
+    const files = await h.folderFiles(page);
+    assert.ok(!Object.keys(files).some((name) => name.includes('rescued')), 'Esc wrote a file');
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

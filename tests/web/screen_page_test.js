@@ -75,7 +75,9 @@ test('the screen takes the room the window has, in whole device pixels', async (
 
     // The editor's grid lines and cells at 3 device pixels across each screen pixel.
     await page.setViewport({ width: 1366, height: 657, deviceScaleFactor: 1.5 });
-    await page.waitForFunction(() => window.devicePixelRatio === 1.5 && window.facesScale === 3, { polling: 50 });
+    // (3 device pixels a screen pixel is the wider window's scale too: wait for the refit.)
+    await page.waitForFunction(() => window.devicePixelRatio === 1.5 && window.facesScale === 3 &&
+      document.getElementById('keys').getBoundingClientRect().bottom <= window.innerHeight, { polling: 50 });
     at = await layout(page);
     assert.ok(at.width >= 640 && at.bottom <= 657, JSON.stringify(at));
     await page.waitForFunction(() => window.facesDrawn > 0);

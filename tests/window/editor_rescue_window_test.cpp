@@ -1,9 +1,11 @@
 // mobedit in a window ended abnormally after painting: closing the window, the window destroyed
-// by another client, SIGTERM and SIGHUP end it as Ctrl-Break, and the painted slot is written as a
-// rescued face file.
+// by another client, the program's connection killed (as xkill does it), the X server gone,
+// SIGTERM and SIGHUP end it as Ctrl-Break, and the painted slot is written as a rescued face
+// file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -12,11 +14,21 @@
 
 namespace {
 
-TEST_F(WindowTest, EditorEndedAbnormallyRescuesThePaintedSlot) {
-    for (const char* how : {"close", "destroyed", "SIGTERM", "SIGHUP"}) {
-        SCOPED_TRACE(how);
-        std::string dir = MakeTempDir("mobedit-rescue");
-        std::string dumps = MakeTempDir("mobedit-rescue-dumps");
+// The face the editor paints below: cell (0, 0) in colour 1 on an empty 80 x 80 face.
+std::vector<uint8_t> PaintedFace() {
+    std::vector<uint8_t> face(6402, 0);
+    face[0] = face[1] = 80;
+    face[2] = 1;
+    return face;
+}
+
+class EditorRescueWindowTest : public WindowTest {
+  protected:
+    // mobedit in a window of its own, once it has painted; dir is its folder, dumps +
+    // "/painted.dump" its screen then.
+    void StartPainted() {
+        dir = MakeTempDir("mobedit-rescue");
+        dumps = MakeTempDir("mobedit-rescue-dumps");
         // Pen colour 1, paint cell (0, 0); the dump says the script is done and the editor waits
         // for the window's keys.
         WriteTextFile(dumps + "/keys.txt",
@@ -24,23 +36,128 @@ TEST_F(WindowTest, EditorEndedAbnormallyRescuesThePaintedSlot) {
         Start(MOBEDIT_PATH, {"--scale", "1", "--script", dumps + "/keys.txt"}, dir, "mobedit");
         ASSERT_TRUE(WaitUntil(
             [&] { return ReadFileBytes(dumps + "/painted.dump").size() == 64000 + 768; }, 10000));
+    }
+    // Whether the X screen shows the question's heading in the help's yellow (the editor's
+    // screen holds that colour only in its swatch of colour 14).
+    static bool QuestionShown() {
+        XScreenshot shot;
+        std::string why;
+        if (!GrabXScreen(&shot, &why)) return false;
+        int yellow = 0;
+        for (uint32_t pixel : shot.pixels) yellow += pixel == 0xFFFF55u;
+        return yellow > 150;
+    }
+    bool Running() { return waitpid(program.pid, nullptr, WNOHANG) == 0; }
+    std::string dir, dumps;
+};
+
+TEST_F(EditorRescueWindowTest, EditorEndedAbnormallyRescuesThePaintedSlot) {
+    for (const char* how : {"close", "destroyed", "killed", "SIGTERM", "SIGHUP"}) {
+        SCOPED_TRACE(how);
+        StartPainted();
         if (std::string(how) == "close")
             ASSERT_EQ(RunProgram(CLOSE_WINDOW_PATH, {window.id}, "").exitCode, 0);
         else if (std::string(how) == "destroyed")
             // XDestroyWindow from outside: the program's next requests find no window.
             Xdotool({"windowclose", window.id});
+        else if (std::string(how) == "killed")
+            // XKillClient: the server closes the program's connection, as xkill does.
+            Xdotool({"windowkill", window.id});
         else
             kill(program.pid, std::string(how) == "SIGTERM" ? SIGTERM : SIGHUP);
         ProgramRun run = WaitForProgram(&program, 10000);
         EXPECT_EQ(run.exitCode, 255) << run.err;
-        std::vector<uint8_t> face(6402, 0);
-        face[0] = face[1] = 80;
-        face[2] = 1;
-        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), face);
+        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), PaintedFace());
         EXPECT_NE(run.err.find("mobedit: unsaved work written to mobedit-slot0.rescued.fac\n"),
                   std::string::npos)
             << run.err;
+        if (std::string(how) == "killed") {
+            EXPECT_NE(run.err.find("mobedit: the connection to the display is gone\n"),
+                      std::string::npos)
+                << run.err;
+        }
     }
+}
+
+// The X server itself ends (a crash, a logout): the editor cannot show anything any more, and
+// ends as at Ctrl-Break with the painted slot written, not with Xlib's exit code 1.
+TEST_F(EditorRescueWindowTest, TheXServerGoneRescuesThePaintedSlot) {
+    StartPainted();
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = -1;
+    ProgramRun run = WaitForProgram(&program, 10000);
+    EXPECT_EQ(run.exitCode, 255) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), PaintedFace());
+    EXPECT_EQ(run.err, "mobedit: the connection to the display is gone\n"
+                       "mobedit: unsaved work written to mobedit-slot0.rescued.fac\n");
+}
+
+// The user's Esc with a slot unsaved: the window asks first, over the picture, and the editor
+// goes on; any other key hides the question and does nothing else; Esc again quits (exit code
+// 0, nothing written, as Esc always ended the editor).
+TEST_F(EditorRescueWindowTest, EscAsksFirstWhileASlotIsUnsaved) {
+    StartPainted();
+    ScreenDump painted;
+    ASSERT_TRUE(ReadScreenDump(dumps + "/painted.dump", &painted));
+    ASSERT_FALSE(QuestionShown());
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil(QuestionShown, 5000)) << "Esc shows no question";
+    EXPECT_TRUE(Running()) << "the first Esc ended the editor";
+    // Right would move the cursor: it only takes the question away.
+    Xdotool({"key", "Right"});
+    EXPECT_TRUE(WaitUntil([] { return !QuestionShown(); }, 5000));
+    std::string report;
+    EXPECT_EQ(WaitForFourByThreeMatch(window.x, window.y, 1, painted, &report), 0) << report;
+    EXPECT_TRUE(Running());
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil(QuestionShown, 5000));
+    Xdotool({"key", "Escape"});
+    ProgramRun run = WaitForProgram(&program, 10000);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(FileExists(dir + "/mobedit-slot0.rescued.fac"));
+}
+
+// With nothing to lose the user's Esc ends the editor at once, and a key script's Esc keeps
+// DOS's meaning whatever is unsaved.
+TEST_F(EditorRescueWindowTest, EscEndsAtOnceWithNothingUnsavedOrFromAScript) {
+    std::string dir = MakeTempDir("mobedit-esc");
+    Start(MOBEDIT_PATH, {"--scale", "1"}, dir, "mobedit");
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
+
+    WriteTextFile(dir + "/keys.txt", "caps on\nkey Down\ncaps off\nkey Space\nkey Esc\n");
+    program = StartProgram(MOBEDIT_PATH, {"--scale", "1", "--script", "keys.txt"}, dir);
+    ProgramRun run = WaitForProgram(&program, 10000);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(FileExists(dir + "/mobedit-slot0.rescued.fac"));
+}
+
+// The window's title says what a prompt asks and how to cancel it, and what a Save wrote until
+// the next key; the screen stays as the editor draws it.
+TEST_F(EditorRescueWindowTest, TheTitleSaysWhatAPromptAsksAndWhatASaveWrote) {
+    StartPainted();
+    const std::string mode = "mobedit - cursor mode";
+    EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
+    Xdotool({"type", "x"});
+    const std::string width = "mobedit - Width: type 1 to 80 and Enter (Enter alone cancels)";
+    EXPECT_EQ(WaitForWindowName(window.id, width, 5000), width);
+    Xdotool({"key", "Return"});
+    EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
+    Xdotool({"type", "s"});
+    const std::string save = "mobedit - Save: type a file name and Enter (Enter alone cancels)";
+    EXPECT_EQ(WaitForWindowName(window.id, save, 5000), save);
+    Xdotool({"type", "a.fac"});
+    Xdotool({"key", "Return"});
+    const std::string saved = "mobedit - Saved a.fac, 80 \u00d7 80";
+    EXPECT_EQ(WaitForWindowName(window.id, saved, 5000), saved);
+    EXPECT_EQ(ReadFileBytes(dir + "/a.fac"), PaintedFace());
+    Xdotool({"key", "Right"});
+    EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
+    // Saved: nothing to ask about.
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
 }
 
 } // namespace

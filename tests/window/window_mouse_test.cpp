@@ -59,7 +59,7 @@ TEST(WindowMouse, ThePointerMapsThroughTheLetterboxing) {
     }
 }
 
-TEST(WindowMouse, TheHelpBoxDarkensThePictureAndShowsTheText) {
+TEST(WindowMouse, TheHelpBoxHidesThePictureAndShowsTheText) {
     std::vector<uint32_t> pixels(320 * 200, 0xFF8040C0u);
     // Two lines, the second longer than the screen: it is cut at 40 characters.
     std::string text = "Hi\n" + std::string(45, 'W');
@@ -69,19 +69,22 @@ TEST(WindowMouse, TheHelpBoxDarkensThePictureAndShowsTheText) {
     EXPECT_EQ(pixels[(top - 1) * 320 + 160], 0xFF8040C0u);  // above the box: untouched
     EXPECT_EQ(pixels[(top + 24) * 320 + 160], 0xFF8040C0u); // below it
     EXPECT_EQ(pixels[top * 320 + 160], 0xFFAAAAAAu);        // its border
-    // The heading's "H" in yellow at its left edge, the box darkened between the glyph's rows.
+    // The heading's "H" in yellow at its left edge; between the glyphs' strokes the box is
+    // black, and nothing of the picture shows anywhere inside it.
     int textY = top + 4;
-    int yellow = 0, white = 0, dark = 0;
-    for (int y = textY; y < textY + 16; ++y)
-        for (int x = 0; x < 320; ++x) {
+    int yellow = 0, white = 0, black = 0, other = 0;
+    for (int y = top + 1; y < top + 23; ++y)
+        for (int x = 1; x < 319; ++x) {
             uint32_t p = pixels[y * 320 + x];
             yellow += p == 0xFFFFFF55u;
             white += p == 0xFFFFFFFFu;
-            dark += p == 0xFF100818u;
+            black += p == 0xFF000000u;
+            other += p != 0xFFFFFF55u && p != 0xFFFFFFFFu && p != 0xFF000000u;
         }
     EXPECT_GT(yellow, 10);
     EXPECT_GT(white, 40 * 10); // forty W's
-    EXPECT_GT(dark, 0);
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(other, 0);
     // No glyph of the second line lies beyond the 320 pixels (nothing wraps onto the next row).
     for (int x = 0; x < 320; ++x) EXPECT_NE(pixels[(textY + 16) * 320 + x], 0xFFFFFFFFu) << x;
 }
@@ -179,7 +182,8 @@ TEST_F(WindowMouseTest, ClicksThroughTheWindowPaintAsInTheKeyScript) {
         Click(picture, 100, 100, "3");
         lines += "click 100 100 right\n";
         ExpectShows(picture, size.square, EditorScreen(lines), "a right click");
-        Xdotool({"key", "Escape"});
+        // The slot is painted and not saved: Esc asks first, and Esc again quits.
+        Xdotool({"key", "Escape", "Escape"});
         EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
     }
 }
@@ -196,7 +200,8 @@ TEST_F(WindowMouseTest, DragsAndTheWheelThroughTheWindow) {
     Xdotool({"click", "5", "click", "5"});
     lines += "wheel 2\n";
     ExpectShows(picture, true, EditorScreen(lines), "two wheel steps down");
-    Xdotool({"key", "Escape"});
+    // The slot is painted and not saved: Esc asks first, and Esc again quits.
+    Xdotool({"key", "Escape", "Escape"});
     EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
 }
 
@@ -242,7 +247,8 @@ TEST_F(WindowMouseTest, F1ShowsTheHelpOverThePictureUntilAKeyOrClick) {
     Click(picture, 17, 22);
     ExpectShows(picture, true, EditorScreen(painted), "after the help");
 
-    Xdotool({"key", "Escape"});
+    // The slot is painted and not saved: Esc asks first, and Esc again quits.
+    Xdotool({"key", "Escape", "Escape"});
     EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
 
     // The recording holds the screen as the editor drew it, never the help: every frame is one

@@ -119,7 +119,8 @@ const FacesPage = (() => {
     if (key.action === 'none' || key.action === 'browser') return;
     event.preventDefault();
     switch (key.action) {
-      case 'put': queue(Kind.key, (key.character << 8) | key.scanCode); break;
+      // A held Esc types it once: a second Esc is what confirms the editor's question.
+      case 'put': if (!(event.repeat && key.character === 27)) queue(Kind.key, (key.character << 8) | key.scanCode); break;
       case 'break': queue(Kind.break, 0); break;
       case 'toggleScroll': if (!event.repeat) queue(Kind.toggleScroll, 0); break;
       case 'fullscreen': if (!event.repeat) FacesScreen.toggleFullScreen(); break;

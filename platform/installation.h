@@ -1,0 +1,16 @@
+// Installation: where the running program comes from, so that what it tells its user fits: an
+// installed program points to its manual page and to faces-start, one built in the source tree
+// to the README and the tree's examples.
+//
+// Installed: the folder share/faces/examples lies beside the program's bin folder (cmake
+// --install, the package). From the source tree: the program lies two folders below a folder
+// that holds README.md and examples/ (build/show/tumblemob). Otherwise neither is known (a copy
+// of the program elsewhere, the web page).
+//
+// State: none; the answer is looked up from the program's own path each time.
+#pragma once
+
+enum class Installation : unsigned char { Installed, SourceTree, Unknown };
+
+// How the program runs; for SourceTree, the source tree's folder in sourceTree (size bytes).
+Installation ProgramInstallation(char* sourceTree, int size);
