@@ -23,6 +23,8 @@ test.after(async () => {
 
 const nativeDump = (script, name) =>
   h.dumpRgb(fs.readFileSync(path.join(h.runNative('mobedit', script + 'dump ' + name + '\nkey Esc\n'), name)));
+// Waits until the line's field is hidden (the program no longer reads a line).
+const fieldGone = (page) => page.waitForFunction(() => document.getElementById('lineform').hidden);
 const visible = (page, selector) => page.$eval(selector, (e) => !e.hidden && e.getClientRects().length > 0);
 
 // A tap on an element of the page, at its centre, scrolled into view first as a user would.
@@ -152,21 +154,27 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
   await page.keyboard.type('touch.fac');
   await tap(page, '#lineform button');
   await page.waitForSelector('#files li[data-name="touch.fac"]');
-  await page.waitForSelector('#lineform[hidden]', { hidden: true });
+  await fieldGone(page);
   script += 'type S\ntype touch.fac\nkey Enter\n';
   // Enter alone cancels a Save, and the field goes.
   await key(page, 'S');
   await page.waitForSelector('#lineform:not([hidden])');
   await tap(page, '#lineform button');
-  await page.waitForSelector('#lineform[hidden]', { hidden: true });
+  await fieldGone(page);
   script += 'type S\nkey Enter\n';
+  // So does it a size: the field goes with the prompt.
+  await key(page, 'Y');
+  await page.waitForSelector('#lineform:not([hidden])');
+  await tap(page, '#lineform button');
+  await fieldGone(page);
+  script += 'type Y\nkey Enter\n';
   // The sizes ask for a number; the phone keyboard's own Enter types the line too.
   await key(page, 'X');
   await page.waitForFunction(() => !document.getElementById('lineform').hidden && document.getElementById('line').inputMode === 'numeric');
   assert.strictEqual(await page.$eval('#line', (e) => e.labels[0].textContent), 'Width:');
   await page.keyboard.type('20');
   await page.keyboard.press('Enter');
-  await page.waitForSelector('#lineform[hidden]', { hidden: true });
+  await fieldGone(page);
   await key(page, 'Y');
   await page.waitForSelector('#lineform:not([hidden])');
   await page.keyboard.type('30');
@@ -178,7 +186,7 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
     await page.waitForSelector('#lineform:not([hidden])');
     await page.keyboard.type(name);
     await page.keyboard.press('Enter');
-    await page.waitForSelector('#lineform[hidden]', { hidden: true });
+    await fieldGone(page);
     script += 'type ' + k + '\ntype ' + name + '\nkey Enter\n';
   }
   for (const k of ['Scroll', '\u2192', 'Scroll', '\u2192']) await key(page, k);
@@ -188,15 +196,21 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
   const native = h.runNative('mobedit', script.split('type `')[0] + 'key Esc\n');
   assert.ok((await h.folderFiles(page))['touch.fac'].equals(fs.readFileSync(path.join(native, 'touch.fac'))));
 
-  // F1 shows the help over the picture; the next key only hides it.
+  // F1 shows the help over the picture; the next key only hides it. Esc, with slot 0 changed
+  // and not saved, asks first; Esc again ends the editor.
+  const textOver = async (what) => {
+    const until = Date.now() + 30000;
+    while (h.differingPixels(await h.canvasRgb(page), expected) < 1000) {
+      assert.ok(Date.now() < until, what + ' never showed');
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
   await key(page, 'F1');
-  const until = Date.now() + 30000;
-  while (h.differingPixels(await h.canvasRgb(page), expected) < 1000) {
-    assert.ok(Date.now() < until, 'the help never showed');
-    await new Promise((r) => setTimeout(r, 50));
-  }
+  await textOver('the help');
   await key(page, 'Space');
   await h.waitForCanvas(page, expected);
+  await key(page, 'Esc');
+  await textOver('the question before Esc');
   await key(page, 'Esc');
   await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended');
   assert.ok(await page.$$eval('#keystrip button', (all) => all.every((b) => b.disabled)), 'the keys end with the program');
