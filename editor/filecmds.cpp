@@ -18,6 +18,7 @@
 #include "facelib/display.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -45,11 +46,13 @@ void ShowFailure(const char* command, uint16_t error) {
 // Shared by the width and height commands: reads a number and keeps the size in 1..80. As on the
 // PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
 // so narrowing and widening again before that brings the former pixels back. The screen shows
-// no prompt, as on the PC; the host's status line says what is asked.
-void SetImageSize(uint8_t* size, const char* question) {
+// no prompt, as on the PC; the host's status line says what is asked. ask: what the line is
+// ("Width:"), for a host that offers a number field of its own.
+void SetImageSize(uint8_t* size, const char* ask, const char* question) {
     GotoXY(1, 24);
     ShowPromptStatus(question);
     WithdrawQuitQuestion(); // Esc erases the typed line
+    PlatformAskLine(ask, true);
     int32_t n = 0;
     char token[33];
     NumberRead read = ReadConsoleNumber(&n, token);
@@ -147,6 +150,7 @@ const char* DosErrorMeaning(uint16_t error) {
 void PromptFileName(const char* prompt, char* name, int capacity) {
     GotoXY(1, 24);
     ConsoleWrite(prompt);
+    PlatformAskLine(prompt, false);
     ConsoleReadLine(name, capacity);
 }
 
@@ -289,11 +293,13 @@ void LoadEditorPalette() {
 }
 
 void SetImageWidth() {
-    SetImageSize(&Slots[CurrentSlot].sx, "Width: type 1 to 80 and Enter (Enter alone cancels)");
+    SetImageSize(&Slots[CurrentSlot].sx,
+                 "Width:", "Width: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
 void SetImageHeight() {
-    SetImageSize(&Slots[CurrentSlot].sy, "Height: type 1 to 80 and Enter (Enter alone cancels)");
+    SetImageSize(&Slots[CurrentSlot].sy,
+                 "Height:", "Height: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
 // FIDELITY 61: the editor starts in the colours the show draws in, those of x.col in the

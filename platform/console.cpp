@@ -41,6 +41,7 @@ int LineLength;
 int LinePosition;
 uint8_t PreviousLine[kLineCapacity];
 int PreviousLength;
+bool TypingLine; // the line input runs: the program waits for a typed line
 
 // CGA colour order (blue, green, cyan, red, ...) to ANSI order (red, green, yellow, blue, ...).
 const uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -182,6 +183,7 @@ void EraseCharacter() {
 void TypeLine() {
     LineLength = 0;
     LinePosition = 0;
+    TypingLine = true;
     for (;;) {
         uint8_t key = ReadKey();
         if (key == 0) {
@@ -208,6 +210,7 @@ void TypeLine() {
             PreviousLength = LineLength;
             Line[LineLength++] = 13;
             Line[LineLength++] = 10;
+            TypingLine = false;
             WriteBytes("\r\n", 2);
             return;
         default:
@@ -231,6 +234,8 @@ void ConsoleStartup() {
     EmittedAttr = -1;
     PendingScanCode = 0;
     LineLength = LinePosition = PreviousLength = 0;
+    TypingLine = false;
+    PlatformForgetLineAsk();
     CatchInterruptSignal();
 }
 
@@ -331,6 +336,7 @@ int ConsoleReadLine(char* text, int capacity) {
     }
     if (capacity > 0) text[length] = 0;
     LinePosition = LineLength; // the line end is taken
+    PlatformForgetLineAsk();
     return length;
 }
 
@@ -347,6 +353,11 @@ void ConsoleTakeChar() {
 void ConsoleSkipLine() {
     if (!LinePending()) TypeLine();
     LinePosition = LineLength;
+    PlatformForgetLineAsk();
+}
+
+bool ConsoleReadingLine() {
+    return TypingLine;
 }
 
 void ConsoleDrawReport(const char* text) {

@@ -150,6 +150,13 @@ const char* PlatformQuestionText(uint8_t* key);
 // the PC's 8 x 8 font and never in video memory, until the next key or click, which the program
 // does not get.
 const char* PlatformHelpText();
+// Whether the program waits for a typed line now: true while the console's line input runs
+// (console.cpp). What it asks for, as the program said with PlatformAskLine: the label, and in
+// *number whether a number is wanted; nullptr when it said nothing (status.cpp). A host that
+// offers its own text field shows it while a line is read, and its line reaches the program as
+// typed keys.
+bool ConsoleReadingLine();
+const char* PlatformLineAsk(bool* number);
 // The keyboard's own lock states as the host sees them (keyboard.cpp): a lock that changed there
 // since the host last said sets the model's; one that did not keeps the model's own (toggled
 // with Ctrl+F11, a page's button or a key script). True when anything changed. A host calls it

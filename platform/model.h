@@ -37,6 +37,9 @@ void ConsoleFinish();
 // writes call it, and a file call that waits on a FIFO once it was broken (Interrupted), so that
 // a break acts at those moments alone.
 void ConsoleCheckBreak();
+// The program's question for the typed line (status.cpp) is forgotten: by the console once the
+// program has taken that line (ConsoleReadLine, ConsoleSkipLine), and at its start-up.
+void PlatformForgetLineAsk();
 
 // The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
 // nothing). By the console's Ctrl-Break end, by RunError and by the key script's failed or

@@ -42,6 +42,13 @@ void PlatformSetLockStatus(const char* plain, const char* scrollLock, const char
 // reaches the program as a key.
 void PlatformSetHelp(const char* text);
 
+// What the program asks for with the typed line it reads next: a short label (the prompt, such as
+// "Save:") and whether the line is a number, for a host that offers a text field of its own while
+// a line is read (the page on a phone, whose keyboard then fits the question). It holds until the
+// program has taken that line (ConsoleReadLine, or ConsoleSkipLine after a number read), so it
+// is said before each read it is for; while none is set a host asks for plain text.
+void PlatformAskLine(const char* label, bool number);
+
 // The question the program asks before its quit key reaches it from the user (the editor's Esc
 // while slots are unsaved): text as the help's (lines separated by '\n', the first a heading,
 // at most 40 characters and 23 lines), or nullptr for none, and the character code of that key.

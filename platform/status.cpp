@@ -1,8 +1,8 @@
 // Status text: what the program wants its host to show beside the picture (a window's title, a
 // page's status line), one text for each state of the Caps Lock and Scroll Lock flags, so that
 // the status follows a lock the user toggles while the program waits for a key; the program's
-// help text, which a host shows over the picture when asked; and the question it asks before
-// its quit key.
+// help text, which a host shows over the picture when asked; the question it asks before its
+// quit key; and what it asks for with the typed line it reads next.
 #include <cstdio>
 
 #include "platform/keyboard.h"
@@ -16,6 +16,9 @@ char Texts[4][160];
 bool HaveStatus;
 char Help[2048];
 bool HaveHelp;
+char LineAsk[64];
+bool HaveLineAsk;
+bool LineAskNumber;
 char Question[1024];
 bool HaveQuestion;
 uint8_t QuestionKey;
@@ -73,4 +76,19 @@ void PlatformStatusLine(char* line, int size) {
         std::snprintf(line, size_t(size), "%s%s%s", name,
                       (flags & kFlagCapsLock) ? " - Caps Lock" : "",
                       (flags & kFlagScrollLock) ? " - Scroll Lock" : "");
+}
+
+void PlatformAskLine(const char* label, bool number) {
+    HaveLineAsk = true;
+    LineAskNumber = number;
+    std::snprintf(LineAsk, sizeof LineAsk, "%s", label ? label : "");
+}
+
+void PlatformForgetLineAsk() {
+    HaveLineAsk = false;
+}
+
+const char* PlatformLineAsk(bool* number) {
+    if (number) *number = HaveLineAsk && LineAskNumber;
+    return HaveLineAsk ? LineAsk : nullptr;
 }

@@ -47,6 +47,8 @@ uint64_t LastClockRead;
 char Status[200];
 int LocksShown = -1;   // the lock states the page last showed: bit 0 Caps Lock, bit 1 Scroll Lock
 int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
+int InputShown = -1;   // the WebInputFlag bits as the page last heard them, -1 before any
+char InputLabel[64];   // and the line's label
 bool HelpShown;        // text is over the picture: the help, or the question
 bool QuestionShown;    // that text is the program's question before QuestionKey
 uint8_t QuestionKey;
@@ -93,8 +95,8 @@ void Pace(HostTurn why) {
     if (until > now) Yield(until - now, false);
 }
 
-// The status line shows what the window's title shows; the page's Scroll Lock button shows
-// whether the lock is on.
+// The status line shows what the window's title shows; the page's Scroll Lock button and its
+// on-screen lock keys show whether the locks are on.
 void UpdateStatus() {
     uint8_t flags = BiosKeyboardFlags();
     int locks = (flags & kFlagCapsLock ? 1 : 0) | (flags & kFlagScrollLock ? 2 : 0);
@@ -121,6 +123,28 @@ void FollowUnsavedWork() {
     if (unsaved == Unsaved) return;
     Unsaved = unsaved;
     WebSetUnsavedWork(unsaved);
+}
+
+// The page's touch controls follow whether the program uses the mouse (otherwise a tap is a
+// key), and whether the program waits for a typed line and for what.
+void FollowInput() {
+    bool reading = Open && ConsoleReadingLine();
+    bool number = false;
+    const char* ask = reading ? PlatformLineAsk(&number) : nullptr;
+    int flags = (MouseInUse() ? WebInputMouseInUse : 0) | (reading ? WebInputLine : 0) |
+                (number ? WebInputNumber : 0);
+    if (!ask) ask = "";
+    if (flags == InputShown && std::strcmp(ask, InputLabel) == 0) return;
+    InputShown = flags;
+    std::snprintf(InputLabel, sizeof InputLabel, "%s", ask);
+    WebSetInput(flags, InputLabel);
+}
+
+// A character typed as text, as the key event of the key that types it. FIDELITY 95: the page's
+// on-screen keys, its line field and a tap in the show type characters as they stand.
+int CharacterKey(int event) {
+    uint8_t character = uint8_t(event);
+    return WebEventKey << 24 | character << 8 | ScanCodeForCharacter(character);
 }
 
 // FIDELITY 42: F1 shows the program's help over the picture when it has one, as in the window;
@@ -176,6 +200,9 @@ void TakeMouseEvent(int event) {
 void TakeEvents() {
     for (int event = WebNextEvent(); event != WebEventNone; event = WebNextEvent()) {
         switch (event >> 24) {
+        case WebEventCharacter:
+            event = CharacterKey(event);
+            [[fallthrough]];
         case WebEventKey:
             if (HelpKey(event)) break;
             // FIDELITY 43: a key the full BIOS buffer has no room for waits in the page's queue
@@ -188,6 +215,7 @@ void TakeEvents() {
             break;
         case WebEventLocks:
         case WebEventToggleScroll:
+        case WebEventToggleCaps:
             // The lock states in force when a key is handled are those of the moment it was
             // typed: a change waits until the keys typed before it have been read.
             if (!KeyboardEmpty()) {
@@ -201,7 +229,12 @@ void TakeEvents() {
                 FollowKeyboardLocks(event & 1, event & 2);
             } else {
                 uint8_t flags = BiosKeyboardFlags();
-                KeyboardSetLocks(flags & kFlagCapsLock, !(flags & kFlagScrollLock));
+                bool caps = flags & kFlagCapsLock, scroll = flags & kFlagScrollLock;
+                if (event >> 24 == WebEventToggleCaps)
+                    caps = !caps;
+                else
+                    scroll = !scroll;
+                KeyboardSetLocks(caps, scroll);
             }
             break;
         case WebEventBreak:
@@ -214,11 +247,13 @@ void TakeEvents() {
         }
     }
     UpdateStatus();
+    FollowInput();
 }
 
 void Present(bool force) {
     UpdateStatus(); // a key script may have changed the locks
     FollowUnsavedWork();
+    FollowInput();
     NotePresented(&PcPace, Now());
     bool graphics = GraphicsModeActive();
     if (!force && !graphics && !PresentedGraphics) return; // text mode: the canvas stays black
@@ -283,6 +318,7 @@ bool HostStart() {
     FilesTouched = false;
     HelpShown = QuestionShown = false;
     PointerShown = -1;
+    InputShown = -1;
     PaceStart(&PcPace, Now());
     LastYield = Now();
     TakeEvents();

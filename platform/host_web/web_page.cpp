@@ -21,6 +21,9 @@ EM_ASYNC_JS(void, PageWait, (double ms, int untilEvent), {
 EM_JS(void, PageSetStatus, (const char* text), { FacesPage.setStatus(UTF8ToString(text)); });
 EM_JS(void, PageFilesChanged, (), { FacesPage.filesChanged(); });
 EM_JS(void, PageSetUnsavedWork, (int unsaved), { FacesPage.setUnsavedWork(unsaved != 0); });
+EM_JS(void, PageSetInput, (int flags, const char* label), {
+    FacesPage.setInput(flags, UTF8ToString(label));
+});
 EM_JS(void, PageSetFont, (const uint8_t* glyphs), {
     FacesPage.setFont(HEAPU8.subarray(glyphs, glyphs + 2048));
 });
@@ -68,6 +71,10 @@ void WebFilesChanged() {
 
 void WebSetUnsavedWork(bool unsaved) {
     PageSetUnsavedWork(unsaved ? 1 : 0);
+}
+
+void WebSetInput(int flags, const char* label) {
+    PageSetInput(flags, label);
 }
 
 void WebSetFont(const uint8_t* glyphs) {

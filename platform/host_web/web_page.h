@@ -11,16 +11,27 @@
 // up, its data below.
 enum WebEventKind : int {
     WebEventNone = 0,
-    WebEventKey = 1,          // character in bits 8..15, scan code in bits 0..7 (FIDELITY 86: never
-                              // Tab nor a browser shortcut, which the page leaves to the browser)
-    WebEventLocks = 2,        // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
-    WebEventBreak = 3,        // Ctrl+Pause or the Stop button
-    WebEventToggleScroll = 4, // Ctrl+F11 or the page's Scroll Lock button
-    WebEventMouseMove = 5,    // the pointer over the screen: x in bits 12..23, y in bits 0..11
-    WebEventMouseDown = 6,    // a button pressed on the screen: 0 left, 1 right
-    WebEventMouseUp = 7,      // a button let go
-    WebEventWheel = 8,        // wheel steps (positive down) plus 32,768
-    WebEventSidewaysWheel = 9 // sideways steps (positive right) plus 32,768
+    WebEventKey = 1,           // character in bits 8..15, scan code in bits 0..7 (FIDELITY 86:
+                               // never Tab nor a browser shortcut, which the page leaves to the
+                               // browser)
+    WebEventLocks = 2,         // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
+    WebEventBreak = 3,         // Ctrl+Pause or the Stop button
+    WebEventToggleScroll = 4,  // Ctrl+F11 or the page's Scroll Lock button
+    WebEventMouseMove = 5,     // the pointer over the screen: x in bits 12..23, y in bits 0..11
+    WebEventMouseDown = 6,     // a button pressed on the screen: 0 left, 1 right
+    WebEventMouseUp = 7,       // a button let go
+    WebEventWheel = 8,         // wheel steps (positive down) plus 32,768
+    WebEventSidewaysWheel = 9, // sideways steps (positive right) plus 32,768
+    WebEventToggleCaps = 10,   // the on-screen Caps key
+    WebEventCharacter = 11     // a character typed as text (the page's text field and on-screen
+                               // keys, a tap): in bits 0..7; its scan code is that of its key
+};
+
+// What the page's touch controls follow (page/touch.js, keystrip.js, prompt.js), as bits.
+enum WebInputFlag : int {
+    WebInputMouseInUse = 1, // the program uses the mouse: a touch paints, else a tap is a key
+    WebInputLine = 2,       // the program waits for a typed line: the page offers a text field
+    WebInputNumber = 4      // ... and the line is a number
 };
 
 // The next event the page has queued, WebEventNone when there is none.
@@ -62,6 +73,11 @@ void WebFilesChanged();
 // abnormal end would rescue), whenever that changes.
 void WebSetUnsavedWork(bool unsaved);
 
+// Tells the page what its touch controls follow: WebInputFlag bits, and while a line is read
+// what the program asks for (its label, such as "Save:"; empty when it said nothing), whenever
+// any of that changes.
+void WebSetInput(int flags, const char* label);
+
 // Hands the page the adapter's 8 x 8 font, so that it can read text back from the screen (the
 // share button reads a slot's status lines). Called once, at the host's start. FIDELITY 46: the
 // share link reads the slot off the screen.
@@ -79,6 +95,6 @@ enum class WebKept : int { Kept = 0, Exists = 1, NoRoom = 2, StoreGone = 3, Fail
 WebKept WebKeepFile(int folder, const char* leaf, const uint8_t* bytes, size_t count,
                     bool createNew);
 
-// The model's lock states, for the page's Scroll Lock button, which shows whether the lock is
-// on. When they change.
+// The model's lock states, for the page's Scroll Lock button and its on-screen lock keys, which
+// show whether each lock is on. When they change.
 void WebSetLocks(bool capsLock, bool scrollLock);

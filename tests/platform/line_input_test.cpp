@@ -1,6 +1,8 @@
 // The console's line input: editing keys, the echo, and character access for number reads.
 #include <string>
 
+#include "platform/host.h"
+#include "platform/platform.h"
 #include "tests/platform/fixture.h"
 
 using LineInput = PlatformTest;
@@ -113,4 +115,27 @@ TEST_F(LineInput, TextModeEchoGoesToStandardOutput) {
     ASSERT_TRUE(UseScriptText("type abc\nkey Backspace\ntype d\nkey Enter\n"));
     EXPECT_EQ(ReadLine(), "abd");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "abc\b \bd\r\n");
+}
+
+// What the program asks for with a line (for a host's own text field) holds through the empty
+// lines a number read passes over, and is gone once the program has taken the line.
+TEST_F(LineInput, TheProgramsQuestionHoldsUntilTheLineIsTaken) {
+    ASSERT_TRUE(UseScriptText("key Enter\ntype 7 x\nkey Enter\ntype a.fac\nkey Enter\n"));
+    StartGraphics();
+    bool number = false;
+    EXPECT_EQ(PlatformLineAsk(&number), nullptr);
+    PlatformAskLine("Width:", true);
+    while (ConsolePeekChar() <= ' ') ConsoleTakeChar(); // the empty line, then "7"
+    ASSERT_NE(PlatformLineAsk(&number), nullptr);
+    EXPECT_STREQ(PlatformLineAsk(&number), "Width:");
+    EXPECT_TRUE(number);
+    ConsoleSkipLine();
+    EXPECT_EQ(PlatformLineAsk(&number), nullptr);
+    EXPECT_FALSE(number);
+    EXPECT_FALSE(ConsoleReadingLine());
+
+    PlatformAskLine("Save:", false);
+    EXPECT_EQ(ReadLine(), "a.fac");
+    EXPECT_EQ(PlatformLineAsk(&number), nullptr);
+    EXPECT_FALSE(ConsoleReadingLine());
 }

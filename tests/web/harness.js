@@ -217,3 +217,42 @@ module.exports.findFace = findFace;
 module.exports.waitForFace = waitForFace;
 module.exports.waitForProgram = waitForProgram;
 module.exports.site = site;
+
+// A page as a phone shows it: width x height CSS pixels, three device pixels to one, touch
+// instead of a mouse (the main pointer is coarse), dialogs accepted and errors collected.
+async function openPhone(browser, url, width, height) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  page.on('dialog', (d) => d.accept());
+  await page.setViewport({ width: width || 390, height: height || 844, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true });
+  page.touch = await page.createCDPSession();
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// Fingers on a phone page: type is touchStart, touchMove, touchEnd or touchCancel; points are
+// every finger on the screen after the event ([x, y] in CSS pixels), none for an end or cancel.
+async function touch(page, type, points) {
+  await page.touch.send('Input.dispatchTouchEvent', {
+    type, touchPoints: (points || []).map(([x, y], id) => ({ x, y, id, radiusX: 1, radiusY: 1, force: 1 })),
+  });
+}
+
+// A tap at (x, y): the finger's start and end sent together, so that no pause of a loaded
+// machine between them makes it a long press.
+function tapAt(page, x, y) {
+  return Promise.all([touch(page, 'touchStart', [[x, y]]), touch(page, 'touchEnd')]);
+}
+
+// The CSS position on the page of screen pixel (x, y)'s centre.
+async function screenPoint(page) {
+  const box = await (await page.$('#screen')).boundingBox();
+  return (x, y) => [box.x + (x + 0.5) * box.width / 320, box.y + (y + 0.5) * box.height / 200];
+}
+
+module.exports.openPhone = openPhone;
+module.exports.touch = touch;
+module.exports.tapAt = tapAt;
+module.exports.screenPoint = screenPoint;

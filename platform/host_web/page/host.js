@@ -45,34 +45,26 @@ const FacesPage = (() => {
     }
   }
 
-  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4, move: 5, down: 6, up: 7, wheel: 8, sideways: 9 };
+  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4, move: 5, down: 6, up: 7, wheel: 8, sideways: 9,
+    toggleCaps: 10, character: 11 };
 
-  // The pointer over the canvas in the screen's pixels, taken to the nearest edge outside it.
-  function queueMove(event) {
-    const box = $('screen').getBoundingClientRect();
-    const x = Math.min(319, Math.max(0, Math.floor((event.clientX - box.left) * 320 / box.width)));
-    const y = Math.min(199, Math.max(0, Math.floor((event.clientY - box.top) * 200 / box.height)));
-    queue(Kind.move, (x << 12) | y);
-  }
-
-  const pcButton = (event) => (event.button === 0 ? 0 : event.button === 2 ? 1 : -1);
-
-  function onPointerDown(event) {
-    const button = pcButton(event);
-    if (button < 0) return;
-    event.preventDefault();
-    $('screen').focus();
-    $('screen').setPointerCapture(event.pointerId); // a drag that leaves the canvas ends
-    queueMove(event);
-    queue(Kind.down, button);
-  }
-
-  function onPointerUp(event) {
-    const button = pcButton(event);
-    if (button < 0) return;
-    queueMove(event);
-    queue(Kind.up, button);
-  }
+  // What the pointer (touch.js), the on-screen keys (keystrip.js) and the line's field
+  // (prompt.js) hand the host.
+  const input = {
+    key: (character, scanCode) => queue(Kind.key, (character << 8) | scanCode),
+    character: (c) => queue(Kind.character, c),
+    toggleCaps: () => queue(Kind.toggleCaps, 0),
+    toggleScroll: () => queue(Kind.toggleScroll, 0),
+    move: (x, y) => queue(Kind.move, (x << 12) | y),
+    down: (button) => queue(Kind.down, button),
+    up: (button) => queue(Kind.up, button),
+    wheel: (steps) => queue(Kind.wheel, steps + 32768),
+    sideways: (steps) => queue(Kind.sideways, steps + 32768),
+    // The keys go back to the line's field while it is shown, else to the canvas.
+    refocus: () => (FacesPrompt.isShown() ? FacesPrompt.focus() : $('screen').focus()),
+    home: () => $('screen').focus(),
+    wanted: () => FacesKeyStrip.isShown(),
+  };
 
   // Wheel steps: a notch of a mouse wheel is one step, whatever the browser's scroll distance;
   // Shift with the wheel scrolls sideways.
@@ -177,9 +169,20 @@ const FacesPage = (() => {
     unsaved = on;
   }
 
-  // The model's lock states: the Scroll Lock button shows whether the lock is on.
+  // The model's lock states: the Scroll Lock button and the on-screen lock keys show whether
+  // each lock is on.
   function setLocks(caps, scroll) {
     $('scroll').setAttribute('aria-pressed', scroll ? 'true' : 'false');
+    FacesKeyStrip.setLocks(caps, scroll);
+  }
+
+  // What the touch controls follow: the host's WebInputFlag bits (web_page.h), and the label of
+  // the line the program reads.
+  const Input = { mouseInUse: 1, line: 2, number: 4 };
+  function setInput(flags, label) {
+    const on = (bit) => (flags & bit) !== 0;
+    FacesTouch.setMouseInUse(on(Input.mouseInUse));
+    FacesPrompt.follow(on(Input.line), on(Input.number), label);
   }
 
   // FIDELITY 45: leaving asks while the program holds changed, unsaved work, or while the
@@ -276,6 +279,7 @@ const FacesPage = (() => {
     wake && wake();
     setStatus(program + (why ? ' stopped' : ' ended' + (code ? ' (exit code ' + code + ')' : '')));
     for (const id of programButtons) $(id).disabled = true;
+    FacesKeyStrip.ended();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
     $('again').hidden = false;
@@ -425,9 +429,14 @@ const FacesPage = (() => {
     canvas.addEventListener('keydown', onKeyDown);
     canvas.addEventListener('keyup', onKeyUp);
     canvas.addEventListener('blur', () => { leftAlt = false; }); // its key-up goes elsewhere
-    canvas.addEventListener('pointermove', queueMove);
-    canvas.addEventListener('pointerdown', onPointerDown);
-    canvas.addEventListener('pointerup', onPointerUp);
+    FacesTouch.attach(canvas, input);
+    if (plan.program === 'mobedit') {
+      // Under the bar and the line of keys, which stay in view with the screen: the line's field,
+      // then the on-screen keys.
+      FacesKeyStrip.attach($('keys'), $('buttons'), input);
+      FacesPrompt.attach($('keys'), input);
+      FacesKeyStrip.onShow(FacesPrompt.update);
+    }
     canvas.addEventListener('wheel', onWheel, { passive: false });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.focus();
@@ -520,7 +529,7 @@ const FacesPage = (() => {
   return {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
     showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
-    setUnsavedWork, setFont, setLocks, printText: FacesTerminal.print, siteUrl,
+    setUnsavedWork, setInput, setFont, setLocks, printText: FacesTerminal.print, siteUrl,
     keepFile: (folderPath, name, bytes, createNew) => FacesFiles.keepFile(folderPath, name, bytes, createNew),
     isRunning: () => running,
   };

@@ -179,7 +179,10 @@ const FacesScreen = (() => {
         const style = getComputedStyle(e);
         return sum + e.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
       }, 0);
-      const height = window.innerHeight - top - under - 8;
+      let height = window.innerHeight - top - under - 8;
+      // A window too short to show them under a useful picture (a phone held sideways): the
+      // screen takes the window's height, and the bar and the keys follow a scroll away.
+      if (height < window.innerHeight / 2) height = window.innerHeight - top - 8;
       const width = workspace.clientWidth;
       const beside = scaleFor(width - kPanelWidth - kGap, height, rows);
       const below = scaleFor(width, height, rows);
