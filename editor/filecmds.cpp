@@ -60,7 +60,7 @@ void SetImageSize(uint8_t* size, const char* ask, const char* question) {
     OfferQuitQuestion();
     ShowModeStatus();
     if (read == NumberRead::None) {
-        // FIDELITY 62: Enter on an empty line cancels the command, as at the file prompts.
+        // FIDELITY 52: Enter on an empty line cancels the command, as at the file prompts.
         ClearPromptArea();
         return;
     }
@@ -220,7 +220,7 @@ void SaveFace() {
     }
     MarkSlotOnDisk(CurrentSlot, bytes, count);
     ShowSavedStatus(FileName, bytes[0], bytes[1]);
-    // FIDELITY 71: a replaced file keeps its access control list and extended attributes; where
+    // FIDELITY 56: a replaced file keeps its access control list and extended attributes; where
     // the file system would not take them, the Save still counts and says what was lost.
     if (*FileCloseLoss()) {
         char text[96];
@@ -302,7 +302,7 @@ void SetImageHeight() {
                  "Height:", "Height: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
-// FIDELITY 61: the editor starts in the colours the show draws in, those of x.col in the
+// FIDELITY 51: the editor starts in the colours the show draws in, those of x.col in the
 // current folder; the DOS editor showed the adapter's default colours until a Palette Load, so
 // that its yellow was the show's pink.
 void LoadStartPalette() {

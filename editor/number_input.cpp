@@ -52,7 +52,7 @@ bool ConvertNumberToken(const char* token, int length, int32_t* value) {
 }
 
 NumberRead ReadConsoleNumber(int32_t* value, char* token) {
-    // Blanks come before the token. FIDELITY 62: the line's end ends the read, so that Enter on
+    // Blanks come before the token. FIDELITY 52: the line's end ends the read, so that Enter on
     // an empty line cancels (DOS read line after line until one held a token, scrolling the
     // screen up with every Enter on the bottom row).
     token[0] = 0;

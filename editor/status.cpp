@@ -24,7 +24,7 @@ void ShowModeStatus() {
                           "palette mode (Caps Lock)");
 }
 
-// FIDELITY 62: the host's status line says what a prompt asks (the width and height commands
+// FIDELITY 52: the host's status line says what a prompt asks (the width and height commands
 // write nothing on the screen) and what a Save wrote; the screen stays as the DOS editor drew it.
 void ShowPromptStatus(const char* text) {
     SavedShown = false;
@@ -49,7 +49,7 @@ void EndSavedStatus() {
     if (SavedShown) ShowModeStatus();
 }
 
-// FIDELITY 60: Esc typed by the user asks first while work would be lost.
+// FIDELITY 50: Esc typed by the user asks first while work would be lost.
 void OfferQuitQuestion() {
     int unsaved[kSlotCount];
     int count = 0;

@@ -131,7 +131,7 @@ void ConsoleCheckBreak() {
     Halt(255);
 }
 
-// FIDELITY 64: a lost display ends the program as the window's close button does.
+// FIDELITY 54: a lost display ends the program as the window's close button does.
 void HostLost() {
     RaiseCtrlBreak();
     ConsoleCheckBreak();

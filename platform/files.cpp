@@ -337,7 +337,7 @@ uint16_t TextPeekByte(TextFile* file, int* byte) {
     if (file->handle < 0) return DosFileNotOpen;
     if (file->position >= file->length && !file->atEnd) {
         HostGiveTurn(HostTurn::File);
-        // FIDELITY 63: a text file is read to its end, however long it is (a face list linked
+        // FIDELITY 53: a text file is read to its end, however long it is (a face list linked
         // to /dev/zero, a FIFO fed without end): a Ctrl-Break ends the read as it ends a wait,
         // at every buffer of 512 bytes, where DOS looked for it only at console calls.
         if (CtrlBreakPending()) ConsoleCheckBreak();

@@ -360,7 +360,7 @@ int BeginOnce(SafeWrite* write, const char* path) {
         return Refuse(write, SafeWriteWhy::FolderImmutable);
     }
     if (folder & SafeWriteFsAppendOnly) {
-        // FIDELITY 70: a folder that is append-only keeps every name made in it: a file there is
+        // FIDELITY 55: a folder that is append-only keeps every name made in it: a file there is
         // never replaced (the rename would take a name away, and the temporary's name would stay
         // for good), and a new file is only ever made at its own name, by an unnamed temporary.
         if (write->haveOld) return Refuse(write, SafeWriteWhy::FolderAppendOnly);

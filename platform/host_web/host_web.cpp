@@ -140,7 +140,7 @@ void FollowInput() {
     WebSetInput(flags, InputLabel);
 }
 
-// A character typed as text, as the key event of the key that types it. FIDELITY 95: the page's
+// A character typed as text, as the key event of the key that types it. FIDELITY 62: the page's
 // on-screen keys, its line field and a tap in the show type characters as they stand.
 int CharacterKey(int event) {
     uint8_t character = uint8_t(event);
@@ -149,7 +149,7 @@ int CharacterKey(int event) {
 
 // FIDELITY 42: F1 shows the program's help over the picture when it has one, as in the window;
 // while it is shown the next key or click hides it and is not passed on.
-// FIDELITY 60: the program's quit key (the editor's Esc while slots are unsaved) shows its
+// FIDELITY 50: the program's quit key (the editor's Esc while slots are unsaved) shows its
 // question instead of reaching it, as in the window; while it is shown that key again hides it
 // and reaches the program, any other key only hides it. True when the key was taken here.
 bool HelpKey(int event) {
@@ -223,7 +223,7 @@ void TakeEvents() {
                 UpdateStatus();
                 return;
             }
-            // FIDELITY 89: the page counts the keyboard's locks as off until a key shows them,
+            // FIDELITY 61: the page counts the keyboard's locks as off until a key shows them,
             // so a lock set by its button before any key stays set.
             if (event >> 24 == WebEventLocks) {
                 FollowKeyboardLocks(event & 1, event & 2);
@@ -396,7 +396,7 @@ bool HostWriteScreenshot(const char* path) {
     return WriteScreenshotPng(path, SafeWriteHow::Replace) == 0;
 }
 
-// FIDELITY 85: a file in the page's folder counts as saved only once the browser's storage has
+// FIDELITY 57: a file in the page's folder counts as saved only once the browser's storage has
 // committed it; until then the program waits here (the page's other work goes on), and a
 // failure comes back as the write's failure.
 int HostKeepFile(int folder, const char* leaf, int handle, bool createNew) {

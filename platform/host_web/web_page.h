@@ -11,7 +11,7 @@
 // up, its data below.
 enum WebEventKind : int {
     WebEventNone = 0,
-    WebEventKey = 1,           // character in bits 8..15, scan code in bits 0..7 (FIDELITY 86:
+    WebEventKey = 1,           // character in bits 8..15, scan code in bits 0..7 (FIDELITY 58:
                                // never Tab nor a browser shortcut, which the page leaves to the
                                // browser)
     WebEventLocks = 2,         // the keyboard's own lock states: bit 0 Caps Lock, bit 1 Scroll Lock
@@ -42,7 +42,7 @@ void WebPutBackEvent(int event);
 
 // Shows the screen: the 64,000 pixels through the 768 DAC bytes (6-bit levels) when graphics is
 // on, or a black canvas in text mode, at the browser's next animation frame. At most once a
-// refresh (host_pace.h). FIDELITY 87: in whole device pixels.
+// refresh (host_pace.h). FIDELITY 59: in whole device pixels.
 void WebPresent(const uint8_t* pixels, const uint8_t* dac, bool graphics);
 
 // Shows the screen with something over it that video memory does not hold (the help): the
@@ -91,7 +91,7 @@ enum class WebKept : int { Kept = 0, Exists = 1, NoRoom = 2, StoreGone = 3, Fail
 // browser's storage has committed them, when that folder is the one the page keeps; Kept at
 // once for any other folder, and for every folder while the page keeps its folder in memory
 // only. createNew: the name must be new to the storage too (Exists when another tab made it).
-// FIDELITY 88: every tab of the site shares the folder, file by file.
+// FIDELITY 60: every tab of the site shares the folder, file by file.
 WebKept WebKeepFile(int folder, const char* leaf, const uint8_t* bytes, size_t count,
                     bool createNew);
 

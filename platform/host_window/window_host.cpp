@@ -100,7 +100,7 @@ bool ModifierOrLock(SDL_Scancode scancode) {
 // has one, instead of reaching it as the extended key 59; a key script's "key F1" still types it.
 // While the help is shown, the next key (a modifier or lock alone aside) hides it and is not
 // passed on; Ctrl+Break hides it and breaks as ever.
-// FIDELITY 60: the program's quit key (the editor's Esc while slots are unsaved) shows its
+// FIDELITY 50: the program's quit key (the editor's Esc while slots are unsaved) shows its
 // question instead of reaching it; while the question is shown that key again hides it and
 // reaches the program, any other key only hides it. Keys of a key script never come here.
 // True when the key was taken here.

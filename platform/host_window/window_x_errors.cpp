@@ -26,7 +26,7 @@ bool Closing;
 // `xdotool windowclose`) gives the same errors on the program's own requests: that is the
 // user's window closing, so it ends the program as the close button does, with a Ctrl-Break
 // that lets the program rescue its work, instead of Xlib's exit with nothing saved.
-// FIDELITY 64: any other error is a request the display refused, which Xlib's default handler
+// FIDELITY 54: any other error is a request the display refused, which Xlib's default handler
 // answered with exit code 1 and nothing saved: it is reported and ends the program the same
 // way, at its next console call, while the connection still works for the window's close.
 int IgnoreGoneWindow(Display* display, XErrorEvent* error) {

@@ -130,7 +130,7 @@ const FacesFiles = (() => {
   }
 
   // A file the program has written and flushed, about to take its name (the web host waits for
-  // this, FIDELITY 85): kept by the storage when it is in the page's folder.
+  // this, FIDELITY 57): kept by the storage when it is in the page's folder.
   async function keepFile(folderPath, name, bytes, createNew) {
     if (folderPath !== folder) return Kept.kept;
     pending++;

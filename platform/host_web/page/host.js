@@ -115,7 +115,7 @@ const FacesPage = (() => {
     if (!running) return; // after the end every key is the browser's
     followLocks(event, event.repeat ? null : event.code);
     const key = FacesKeys.translate(event, leftAlt);
-    // FIDELITY 86: Tab, Shift+Tab and the browser's own shortcuts stay the browser's.
+    // FIDELITY 58: Tab, Shift+Tab and the browser's own shortcuts stay the browser's.
     if (key.action === 'none' || key.action === 'browser') return;
     event.preventDefault();
     switch (key.action) {

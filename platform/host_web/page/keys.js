@@ -47,7 +47,7 @@ const FacesKeys = (() => {
   const programCtrlLetters = 'acdsyz';
   const zoomAndTabs = /^(Digit[0-9]|Numpad0|Equal|Minus|NumpadAdd|NumpadSubtract|PageUp|PageDown)$/;
 
-  // FIDELITY 86: the keys the browser keeps: Tab and Shift+Tab move the focus, and its own
+  // FIDELITY 58: the keys the browser keeps: Tab and Shift+Tab move the focus, and its own
   // shortcuts stay its own: reload (F5, Ctrl+R), the address bar (Ctrl+L, Alt+D, F6), find
   // (Ctrl+F, Ctrl+G, F3), zoom (Ctrl with plus, minus or 0), its tabs (Ctrl with a digit or
   // Page Up/Down), back and forward (Alt with Left, Right or Home), its menu (Alt+F, Alt+E),

@@ -161,7 +161,7 @@ const FacesScreen = (() => {
     return Math.max(1, Math.floor(Math.min(width * ratio / 320, height * ratio / rows)));
   }
 
-  // FIDELITY 87: the screen takes whole device pixels, with the page's controls in a bar under
+  // FIDELITY 59: the screen takes whole device pixels, with the page's controls in a bar under
   // it and the file panel beside it where the window leaves room for both.
   function fit() {
     if (!canvas) return;
