@@ -18,7 +18,9 @@ const kTypes = {
 
 // Serves folder on 127.0.0.1 at a free port, and extra files {path: text} beside it or in the
 // place of its own (looked up at each request, so a test may change them); resolves to {url,
-// close, requests}.
+// close, requests}. The server alone does not keep node running, so that a test that fails
+// before it closes the server (a browser that does not start) ends at once, not at ctest's
+// timeout; a browser it serves does.
 function serve(folder, extra) {
   const requests = [];
   const server = http.createServer((request, response) => {
@@ -38,6 +40,7 @@ function serve(folder, extra) {
       response.end(data);
     });
   });
+  server.unref();
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({
       url: 'http://127.0.0.1:' + server.address().port + '/',

@@ -64,9 +64,10 @@ test('after one visit the site runs with no network, and a new version replaces 
 });
 
 test('the browser finds the site installable, and axe-core finds no violation', async () => {
+  // Found first, so that without axe-core the test fails before it starts anything.
+  const axe = require.resolve('axe-core/axe.min.js');
   const server = await h.serve(h.site);
   const browser = await h.launch();
-  const axe = require.resolve('axe-core/axe.min.js');
   try {
     const page = await h.openPage(browser, server.url + 'index.html');
     await kept(page);
