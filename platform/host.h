@@ -1,7 +1,7 @@
 // Host interface: the boundary between the PC model (platform/) and what shows it and feeds it.
-// Three hosts implement it, each a library of its own: the SDL2 window (platform/host_window/),
-// none at all (platform/host_headless/) and, where it is built, the web page
-// (platform/host_web/). A program's executable links one host, or a chooser that picks one at
+// Three hosts implement it, each a library of its own: the SDL2 window (hosts/window/),
+// none at all (hosts/headless/) and, where it is built, the web page
+// (hosts/web/). A program's executable links one host, or a chooser that picks one at
 // start-up (the programs: the window, or headless with --headless). No host knows which program
 // it runs.
 //
@@ -46,7 +46,7 @@ enum class HostTurn : uint8_t {
 // The pace of random draws: the one place where the run time and a host that keeps the PC's
 // pace agree on it. The run time gives the host a RandomDraw turn after every kDrawsPerTurn
 // draws, and such a host lets each of those turns take kDrawsPerTurn / kPcDrawsPerSecond
-// seconds (platform/host_pace, shared by the window and the web page). kPcDrawsPerSecond is the
+// seconds (hosts/pace, shared by the window and the web page). kPcDrawsPerSecond is the
 // pace of the PCs the programs were made for, on which a scatter of 128,001 dots (three draws
 // each) filled the screen in about a second; a test pins that the scatter draws exactly that
 // many, so that a change to its draws fails a test instead of silently changing the pace.

@@ -1,4 +1,4 @@
-// The page's key translation (platform/host_web/page/keys.js) as the window has it: the text of
+// The page's key translation (hosts/web/page/keys.js) as the window has it: the text of
 // the user's layout with the physical key's PC scan code, Ctrl and Alt combinations, the
 // extended keys with their modifiers, and the page's own keys, in the cases the window's tests
 // hold its translation to. Run under node on the page's own script, with key events as browsers
@@ -11,7 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const vm = require('vm');
 
-const source = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'platform/host_web/page/keys.js'), 'utf8');
+const source = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'hosts/web/page/keys.js'), 'utf8');
 const FacesKeys = vm.runInNewContext(source + '\nFacesKeys;');
 
 // An event: code, key, then modifiers among ctrl shift alt altgraph numlock.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/host_window/window_keys.h"
+#include "hosts/window/window_keys.h"
 
 namespace {
 

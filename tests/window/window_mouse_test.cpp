@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_help/help_overlay.h"
-#include "platform/host_window/window_scale.h"
+#include "hosts/help/help_overlay.h"
+#include "hosts/window/window_scale.h"
 #include "tests/window/gif_playback.h"
 #include "tests/window/window_fixture.h"
 

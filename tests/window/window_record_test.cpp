@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_window/window_record.h"
+#include "hosts/window/window_record.h"
 #include "tests/support/run_program.h"
 #include "tests/window/gif_playback.h"
 

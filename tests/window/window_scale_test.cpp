@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host_window/window_scale.h"
+#include "hosts/window/window_scale.h"
 
 namespace {
 

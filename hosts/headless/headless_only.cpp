@@ -1,6 +1,6 @@
 // The headless host as the executable's only host: for the tests, fuzz targets, benchmarks and
 // the command-line tool, which link no window.
-#include "platform/host_headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 bool HostStart() {
     return HeadlessHostStart();

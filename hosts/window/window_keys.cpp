@@ -1,5 +1,5 @@
 // Window keys: SDL key presses and text input as PC keys.
-#include "platform/host_window/window_keys.h"
+#include "hosts/window/window_keys.h"
 
 #include "platform/host.h"
 #include "platform/scan_codes.h"

@@ -1,5 +1,5 @@
 // PNG screenshots: the frame buffer as an 8-bit indexed PNG in the DAC's colours.
-#include "platform/host_png/screenshot_png.h"
+#include "hosts/png/screenshot_png.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // Window X errors: errors about a window that is already gone pass instead of ending the program.
-#include "platform/host_window/window_x_errors.h"
+#include "hosts/window/window_x_errors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/host.h"
-#include "platform/host_window/window_host.h"
+#include "hosts/window/window_host.h"
 
 namespace {
 

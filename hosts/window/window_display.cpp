@@ -1,5 +1,5 @@
 // Window display: the SDL2 window and renderer, and the frame buffer shown in it.
-#include "platform/host_window/window_display.h"
+#include "hosts/window/window_display.h"
 
 #include <SDL2/SDL.h>
 
@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/host_help/help_overlay.h"
-#include "platform/host_window/window_record.h"
-#include "platform/host_window/window_scale.h"
-#include "platform/host_window/window_x_errors.h"
+#include "hosts/help/help_overlay.h"
+#include "hosts/window/window_record.h"
+#include "hosts/window/window_scale.h"
+#include "hosts/window/window_x_errors.h"
 #include "platform/video.h"
 
 namespace {

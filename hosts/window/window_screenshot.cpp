@@ -1,5 +1,5 @@
 // Window screenshot: the folder, the next free number, and the PNG written without replacing.
-#include "platform/host_window/window_screenshot.h"
+#include "hosts/window/window_screenshot.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/host_png/screenshot_png.h"
+#include "hosts/png/screenshot_png.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Headless host: keys and the mouse from the key script alone; nothing shown.
-#include "platform/host_headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
-#include "platform/host_png/screenshot_png.h"
+#include "hosts/png/screenshot_png.h"
 
 bool HeadlessHostStart() {
     return true;

@@ -1,5 +1,5 @@
 // Host pace: the deadline of the PC's pace and the refresh.
-#include "platform/host_pace/host_pace.h"
+#include "hosts/pace/host_pace.h"
 
 void PaceStart(HostPace* pace, uint64_t now) {
     pace->deadline = now;

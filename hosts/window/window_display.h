@@ -33,7 +33,7 @@ void DisplayToggleFullScreen();
 // The window's title.
 void DisplaySetTitle(const char* title);
 
-// The text over the picture (platform/host_help/help_overlay.h): the help, or the program's
+// The text over the picture (hosts/help/help_overlay.h): the help, or the program's
 // question before its quit key, shown from the next present on, or nullptr to hide it. The text
 // must live until it is hidden.
 void DisplayShowHelp(const char* text);

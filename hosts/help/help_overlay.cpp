@@ -1,5 +1,5 @@
 // Help overlay: the help box over the picture's true-colour pixels.
-#include "platform/host_help/help_overlay.h"
+#include "hosts/help/help_overlay.h"
 
 #include <cstdio>
 

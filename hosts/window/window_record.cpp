@@ -1,5 +1,5 @@
 // Window recording: an animated GIF of the presented frames (giflib).
-#include "platform/host_window/window_record.h"
+#include "hosts/window/window_record.h"
 
 #include <gif_lib.h>
 

@@ -1,5 +1,5 @@
 // Web page: the EM_JS bridges to the page's FacesPage object (page/host.js).
-#include "platform/host_web/web_page.h"
+#include "hosts/web/web_page.h"
 
 #include <emscripten.h>
 

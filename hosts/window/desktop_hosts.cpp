@@ -1,8 +1,8 @@
 // The programs' host: the window, or the headless host with --headless, chosen at start-up.
 // Before a host has started (tests that drive the model directly) turns go to the headless
 // host: keys come from the script alone.
-#include "platform/host_headless/headless_host.h"
-#include "platform/host_window/window_host.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/window/window_host.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Window scale: the screen's rectangle in the window and its sharp scaling.
-#include "platform/host_window/window_scale.h"
+#include "hosts/window/window_scale.h"
 
 namespace {
 

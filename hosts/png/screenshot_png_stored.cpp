@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/host_png/screenshot_png.h"
+#include "hosts/png/screenshot_png.h"
 #include "platform/video.h"
 
 namespace {

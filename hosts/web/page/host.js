@@ -1,4 +1,4 @@
-// The page's side of the web host (platform/host_web): starts the program the URL names with
+// The page's side of the web host (hosts/web): starts the program the URL names with
 // the URL's options, in three steps (the options, the folder, the program); shows its screen on
 // the canvas (screen.js), queues the keys and buttons for the host, shows the program's text
 // output (terminal.js), and keeps the programs' folder (files.js) in the browser's storage. The

@@ -15,15 +15,15 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "platform/host_help/help_overlay.h"
-#include "platform/host_pace/host_pace.h"
-#include "platform/host_png/screenshot_png.h"
-#include "platform/host_window/window_display.h"
-#include "platform/host_window/window_host.h"
-#include "platform/host_window/window_keys.h"
-#include "platform/host_window/window_mouse.h"
-#include "platform/host_window/window_record.h"
-#include "platform/host_window/window_screenshot.h"
+#include "hosts/help/help_overlay.h"
+#include "hosts/pace/host_pace.h"
+#include "hosts/png/screenshot_png.h"
+#include "hosts/window/window_display.h"
+#include "hosts/window/window_host.h"
+#include "hosts/window/window_keys.h"
+#include "hosts/window/window_mouse.h"
+#include "hosts/window/window_record.h"
+#include "hosts/window/window_screenshot.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
