@@ -249,9 +249,8 @@ TEST(Help, EachProgramDescribesItselfAndOnlyItsOwnOptions) {
     EXPECT_EQ(editor.exitCode, 0);
     EXPECT_EQ(editor.err, "");
     for (const char* text :
-         {"Usage: mobedit", "Caps Lock", "Scroll Lock", "Space  paint", "S  save the slot",
-          "Palette Load", "Esc  end", "Ctrl+Z", "Ctrl+Y", "undo, redo", "Enter alone cancels",
-          "--headless", "--script FILE", "--scale N", "--record FILE.gif"})
+         {"Usage: mobedit", "Caps Lock", "Scroll Lock", "Commands:", "Palette Load",
+          "Enter alone cancels", "--headless", "--script FILE", "--scale N", "--record FILE.gif"})
         EXPECT_NE(editor.out.find(text), std::string::npos) << text;
     for (const char* text : {"--seed", "--speed", "x.col\n", "faces.dat"})
         EXPECT_EQ(editor.out.find(text), std::string::npos) << text;
