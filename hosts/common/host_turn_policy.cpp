@@ -6,23 +6,23 @@
 
 namespace {
 
-HostIo Io;
+bool ModeAtOnce;
 HostPace PcPace; // the PC's pace and the refresh (host_pace.h)
 
 // The PC's pace: each frame and each block of random draws takes its time on the PC; the
 // program waits here until the clock has caught up with that time.
 void Pace(HostTurn why) {
-    uint64_t now = Io.now();
+    uint64_t now = HostIoNow();
     uint64_t until = PaceUntil(&PcPace, now, PcTurnCost(why));
-    if (until > now) Io.pause(until - now);
+    if (until > now) HostIoPause(until - now);
 }
 
 bool Looks() {
-    return !Options.speedMax || !Io.unpacedLooks || Io.unpacedLooks();
+    return !Options.speedMax || HostIoUnpacedLooks();
 }
 
 void Upkeep(uint64_t now) {
-    if (Io.upkeep) Io.upkeep(now);
+    HostIoUpkeep(now);
 }
 
 // A frame of a program that runs on its own: its events and the screen once a refresh (every
@@ -30,10 +30,10 @@ void Upkeep(uint64_t now) {
 void KeyTest() {
     Pace(HostTurn::KeyTest);
     if (Looks()) {
-        uint64_t now = Io.now();
+        uint64_t now = HostIoNow();
         if (!Options.speedMax || RefreshDue(PcPace, now)) {
-            Io.takeEvents();
-            Io.present(false);
+            HostIoTakeEvents();
+            HostIoPresent(false);
         }
         Upkeep(now);
     }
@@ -46,16 +46,16 @@ void KeyTest() {
 // never ends the program here: a used-up script hands over to the host's keys.
 void KeyWait(bool mouseToo) {
     auto given = [mouseToo] { return !KeyboardEmpty() || (mouseToo && MouseChanged()); };
-    uint64_t now = Io.now();
-    if (!RefreshDue(PcPace, now)) Io.waitForEvents(PcPace.lastPresent + kRefreshTime - now);
-    Io.takeEvents();
-    Io.present(false);
+    uint64_t now = HostIoNow();
+    if (!RefreshDue(PcPace, now)) HostIoWaitForEvents(PcPace.lastPresent + kRefreshTime - now);
+    HostIoTakeEvents();
+    HostIoPresent(false);
     if (given()) return;
     if (ScriptActive() && (mouseToo ? ScriptServeInputWait() : ScriptServeKeyWait())) return;
     const char* overlay = OverlayText();
-    Io.waitForEvents(kKeyWaitSlice);
-    Io.takeEvents();
-    if (overlay != OverlayText() || (Io.redrawNeeded && Io.redrawNeeded())) Io.present(true);
+    HostIoWaitForEvents(kKeyWaitSlice);
+    HostIoTakeEvents();
+    if (overlay != OverlayText() || HostIoRedrawNeeded()) HostIoPresent(true);
 }
 
 // Console output, file operations, mode changes and random draws: the events and the screen
@@ -65,24 +65,24 @@ void OtherTurn(HostTurn why) {
         Pace(why);
         if (!Looks()) return;
     }
-    if (why == HostTurn::ModeSet && Io.modeAtOnce) {
-        Io.present(true);
-        Upkeep(Io.now());
+    if (why == HostTurn::ModeSet && ModeAtOnce) {
+        HostIoPresent(true);
+        Upkeep(HostIoNow());
         return;
     }
-    uint64_t now = Io.now();
-    if (RefreshDue(PcPace, now) || (Io.redrawNeeded && Io.redrawNeeded())) {
-        Io.takeEvents();
-        Io.present(false);
+    uint64_t now = HostIoNow();
+    if (RefreshDue(PcPace, now) || HostIoRedrawNeeded()) {
+        HostIoTakeEvents();
+        HostIoPresent(false);
     }
     Upkeep(now);
 }
 
 } // namespace
 
-void ShowingHostStart(const HostIo& io) {
-    Io = io;
-    PaceStart(&PcPace, Io.now());
+void ShowingHostStart(bool modeAtOnce) {
+    ModeAtOnce = modeAtOnce;
+    PaceStart(&PcPace, HostIoNow());
 }
 
 void ShowingHostTurn(HostTurn why) {
@@ -103,9 +103,9 @@ void ShowingHostTurn(HostTurn why) {
 }
 
 void NoteHostPresented() {
-    NotePresented(&PcPace, Io.now());
+    NotePresented(&PcPace, HostIoNow());
 }
 
 bool HostRefreshDue() {
-    return RefreshDue(PcPace, Io.now());
+    return RefreshDue(PcPace, HostIoNow());
 }

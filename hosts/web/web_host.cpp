@@ -52,14 +52,6 @@ void Yield(uint64_t time, bool untilEvent) {
     LastYield = Now();
 }
 
-void Pause(uint64_t time) {
-    Yield(time, false);
-}
-
-void WaitForEvents(uint64_t time) {
-    Yield(time, true);
-}
-
 // The page's breath: a turn for the browser when the program has run for a while.
 void Breathe(uint64_t now) {
     if (now - LastYield >= kBreath) Yield(0, false);
@@ -77,9 +69,6 @@ bool UnpacedClockDue() {
     return true;
 }
 
-constexpr HostIo kPageIo = {Now,     Pause,           WaitForEvents, TakeEvents, Present,
-                            nullptr, UnpacedClockDue, Breathe,       true};
-
 // Emscripten starts with a umask of 0777, which would leave every saved face unreadable: files
 // are made as on Linux. Set before main, since the model reads the mask before the host starts.
 [[gnu::constructor]] void UseLinuxUmask() {
@@ -87,6 +76,32 @@ constexpr HostIo kPageIo = {Now,     Pause,           WaitForEvents, TakeEvents,
 }
 
 } // namespace
+
+// The page's I/O for the host policy (host_turn_policy.h).
+uint64_t HostIoNow() {
+    return Now();
+}
+void HostIoPause(uint64_t time) {
+    Yield(time, false);
+}
+void HostIoWaitForEvents(uint64_t time) {
+    Yield(time, true);
+}
+void HostIoTakeEvents() {
+    TakeEvents();
+}
+void HostIoPresent(bool force) {
+    Present(force);
+}
+bool HostIoRedrawNeeded() {
+    return false; // the browser keeps the canvas drawn
+}
+bool HostIoUnpacedLooks() {
+    return UnpacedClockDue();
+}
+void HostIoUpkeep(uint64_t now) {
+    Breathe(now);
+}
 
 bool WebHostOpen() {
     return Open;
@@ -101,7 +116,7 @@ bool HostStart() {
     KeyboardForgetHostLocks();
     FilesTouched = false;
     OverlayHide();
-    ShowingHostStart(kPageIo);
+    ShowingHostStart(true); // a new mode or new colours show at once
     LastYield = Now();
     TakeEvents();
     Present(true);

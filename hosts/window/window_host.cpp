@@ -219,10 +219,33 @@ void Upkeep(uint64_t now) {
     if (now - LastPump >= kPumpInterval) PumpEvents();
 }
 
-constexpr HostIo kWindowIo = {
-    Now, Pause, WaitForEvents, PumpEvents, Present, DisplayRedrawNeeded, nullptr, Upkeep, false};
-
 } // namespace
+
+// The window's I/O for the host policy (host_turn_policy.h).
+uint64_t HostIoNow() {
+    return Now();
+}
+void HostIoPause(uint64_t time) {
+    Pause(time);
+}
+void HostIoWaitForEvents(uint64_t time) {
+    WaitForEvents(time);
+}
+void HostIoTakeEvents() {
+    PumpEvents();
+}
+void HostIoPresent(bool force) {
+    Present(force);
+}
+bool HostIoRedrawNeeded() {
+    return DisplayRedrawNeeded();
+}
+bool HostIoUnpacedLooks() {
+    return true;
+}
+void HostIoUpkeep(uint64_t now) {
+    Upkeep(now);
+}
 
 bool WindowHostStart() {
     const char* name = Options.programName ? Options.programName : "window";
@@ -238,7 +261,7 @@ bool WindowHostStart() {
     FollowKeyboardLocks(uint16_t(SDL_GetModState()));
     UpdateTitle();
     OverlayHide();
-    ShowingHostStart(kWindowIo);
+    ShowingHostStart(false); // a new mode shows at the next refresh
     PumpEvents();
     Present(true);
     return true;

@@ -65,10 +65,30 @@ void Present(bool) {
     ++Presents;
 }
 
-constexpr HostIo kTestIo = {Now,     Pause,   WaitForEvents, TakeEvents, Present,
-                            nullptr, nullptr, nullptr,       false};
-
 } // namespace
+
+uint64_t HostIoNow() {
+    return Now();
+}
+void HostIoPause(uint64_t time) {
+    Pause(time);
+}
+void HostIoWaitForEvents(uint64_t time) {
+    WaitForEvents(time);
+}
+void HostIoTakeEvents() {
+    TakeEvents();
+}
+void HostIoPresent(bool force) {
+    Present(force);
+}
+bool HostIoRedrawNeeded() {
+    return false;
+}
+bool HostIoUnpacedLooks() {
+    return true;
+}
+void HostIoUpkeep(uint64_t) {}
 
 void UserTypes(uint8_t character, uint8_t scanCode) {
     Queue.push_back({false, character, scanCode});
@@ -91,7 +111,7 @@ bool HostStart() {
     Queue.clear();
     Presents = 0;
     OverlayHide();
-    ShowingHostStart(kTestIo);
+    ShowingHostStart(false);
     Open = true;
     return true;
 }
