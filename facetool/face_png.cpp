@@ -38,12 +38,23 @@ struct Mapping {
     PixelKind kind;
 };
 
-// The first of colours 1..255, other than skip, whose colour (three bytes of table) is rgb; 0
-// when none is.
-int FirstWith(const uint8_t table[256][3], const uint8_t rgb[3], int skip) {
-    for (int i = 1; i < 256; ++i)
+// The first of colours 1..end - 1, other than skip, whose colour (three bytes of table) is rgb;
+// 0 when none is.
+int FirstWith(const uint8_t table[256][3], const uint8_t rgb[3], int skip, int end = 256) {
+    for (int i = 1; i < end; ++i)
         if (i != skip && std::memcmp(table[i], rgb, 3) == 0) return i;
     return 0;
+}
+
+// The end of the colours that can repeat one another: the palette's own, without the run of one
+// colour that fills its end (the black after a short palette's colours, in any format), which
+// is no choice an artist made.
+int repeatEnd = 256;
+
+void FindRepeatEnd() {
+    const uint8_t(*table)[3] = palette.eightBit ? palette.own : palette.level;
+    repeatEnd = 256; // the run's first colour stays: it is the one that pixels take
+    while (repeatEnd > 2 && std::memcmp(table[repeatEnd - 2], table[255], 3) == 0) --repeatEnd;
 }
 
 // The colour 1..255 of the palette for an 8-bit colour: the lowest index whose colour as the
@@ -80,8 +91,9 @@ Mapping ColourFor(int red, int green, int blue) {
                                      : std::memcmp(palette.level[0], level, 3) == 0;
         return {uint8_t(chosen), zero ? kZeroColour : kInexact};
     }
-    bool repeated = own ? FirstWith(palette.own, palette.own[own], own) != 0
-                        : FirstWith(palette.level, level, chosen) != 0;
+    bool repeated =
+        chosen < repeatEnd && (own ? FirstWith(palette.own, palette.own[own], own, repeatEnd)
+                                   : FirstWith(palette.level, level, chosen, repeatEnd)) != 0;
     return {uint8_t(chosen), repeated ? kRepeated : kPlain};
 }
 
@@ -238,16 +250,16 @@ void MapPicture(const char* name, int scale, bool opaqueZero) {
                           counts[kZeroColour]);
         char hint[400] = "";
         LikelyCause(hint, sizeof(hint));
-        ReportWarning(name,
-                      "%ld pixel%s no exact colour in the palette and take%s the nearest%s%s",
+        ReportWarning(name, "%ld pixel%s no exact colour in the palette and take%s the nearest%s%s",
                       inexact, inexact == 1 ? " has" : "s have", inexact == 1 ? "s" : "", zero,
                       hint);
     }
     n = counts[kRepeated];
     if (n > 0) {
-        int again = palette.eightBit
-                        ? FirstWith(palette.own, palette.own[repeatedColour], repeatedColour)
-                        : FirstWith(palette.level, palette.level[repeatedColour], repeatedColour);
+        int again = palette.eightBit ? FirstWith(palette.own, palette.own[repeatedColour],
+                                                 repeatedColour, repeatEnd)
+                                     : FirstWith(palette.level, palette.level[repeatedColour],
+                                                 repeatedColour, repeatEnd);
         ReportWarning(name,
                       "%ld pixel%s a colour that the palette holds more than once (colour %d is "
                       "also colour %d) and take%s the lowest index: the face looks the same, but "
@@ -300,6 +312,7 @@ int RunImport(const ToolOptions* options) {
                     picture.width, picture.height, scale, scale, scale);
     } else {
         PaletteBytes(&palette, colours);
+        FindRepeatEnd();
         cachedColour = -1;
         face.width = uint8_t(picture.width / scale);
         face.height = uint8_t(picture.height / scale);

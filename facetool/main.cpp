@@ -200,8 +200,8 @@ int TakeValue(const OptionName* option, const char* value) {
         *format = PaletteFormatNamed(value);
         if (*format != kPaletteUnknown) return 0;
         const char* names[] = {"col", "gpl", "pal", "act", "png", "raw"};
-        return UnknownName("unknown palette format (col, gpl, pal, act, png or raw): ", value, names,
-                           int(std::size(names)));
+        return UnknownName("unknown palette format (col, gpl, pal, act, png or raw): ", value,
+                           names, int(std::size(names)));
     }
     case kOptionScale:
     case kOptionSize: {

@@ -69,8 +69,8 @@ uint8_t ByteFromLevel(uint8_t level);
 bool ReadPalette(const char* fileName, PaletteFormat format, const char* formatOption,
                  ToolPalette* palette);
 
-// Writes all 256 colours in the given format, at the file's own precision but in a .col to an output already begun; false when a write
-// failed (the caller abandons the output).
+// Writes all 256 colours in the given format, at the file's own precision but in a .col to an
+// output already begun; false when a write failed (the caller abandons the output).
 bool WritePaletteTo(OutputFile* out, PaletteFormat format, const ToolPalette* palette);
 
 // The palette's 256 colours as 8-bit values, as they are shown.
