@@ -260,12 +260,12 @@ void MapPicture(const char* name, int scale, bool opaqueZero) {
                                                  repeatedColour, repeatEnd)
                                      : FirstWith(palette.level, palette.level[repeatedColour],
                                                  repeatedColour, repeatEnd);
-        ReportWarning(name,
-                      "%ld pixel%s a colour that the palette holds more than once (colour %d is "
-                      "also colour %d) and take%s the lowest index: the face looks the same, but "
-                      "its indices may not be the drawing's (a PNG indexed in this palette keeps "
-                      "them)",
-                      n, n == 1 ? " has" : "s have", repeatedColour, again, n == 1 ? "s" : "");
+        // Said, not warned: the face looks the same whichever index a pixel takes.
+        ReportNote(name,
+                   "%ld pixel%s a colour that the palette holds more than once (colour %d is "
+                   "also colour %d) and take%s the lowest index, as the picture does not say "
+                   "which it was (a PNG indexed in this palette keeps its indices)",
+                   n, n == 1 ? " has" : "s have", repeatedColour, again, n == 1 ? "s" : "");
     }
     if (mixedBlocks > 0)
         ReportWarning(name,
