@@ -8,10 +8,11 @@
 
 namespace {
 
-constexpr int kCells = 16;      // swatches a row and a column
-constexpr int kSwatchSide = 8;  // the pixels of a swatch facetool writes
-constexpr int kLeastSide = 2;   // a smaller cell is a single pixel: no swatch to tell
-constexpr int kSwatchRead = 64; // the largest cell read (a picture of 1024 x 1024)
+constexpr int kCells = 16;       // swatches a row and a column
+constexpr int kSwatchSide = 8;   // the pixels of a swatch facetool writes
+constexpr int kLeastSide = 2;    // a smaller cell is a single pixel: no swatch to tell
+constexpr int kSwatchRead = 64;  // the largest cell read (a picture of 1024 x 1024)
+constexpr int kAddedColours = 1; // table colours a tool adds that no swatch shows
 
 PngPicture picture;
 uint8_t swatches[kCells * kSwatchSide * kCells * kSwatchSide];
@@ -42,6 +43,21 @@ bool ReadSwatches() {
         std::memcpy(shown[cell], first, 3);
     }
     return true;
+}
+
+// Whether the table's colours are the swatches': a tool that rewrites the table keeps only the
+// colours the picture shows (ImageMagick adds one, its background colour), while a face exported
+// in a palette (whose pixels can look like swatches at a large scale) has a table of the whole
+// palette, with colours that no pixel shows.
+bool TableIsOfTheSwatches() {
+    int unseen = 0;
+    for (int i = 0; i < picture.colourCount; ++i) {
+        bool shows = false;
+        for (int cell = 0; cell < 256 && !shows; ++cell)
+            shows = std::memcmp(picture.colours[i], shown[cell], 3) == 0;
+        if (!shows) ++unseen;
+    }
+    return unseen <= kAddedColours;
 }
 
 // The table's entries that are not the colour of their swatch.
@@ -77,7 +93,7 @@ void TellWhatWasRead(const char* fileName) {
 
 bool ReadPngPalette(const char* fileName, ToolPalette* palette) {
     if (!ReadPng(fileName, kCells * kSwatchRead, &picture)) return false;
-    bool fromSwatches = ReadSwatches();
+    bool fromSwatches = ReadSwatches() && (!picture.indexed || TableIsOfTheSwatches());
     if (!fromSwatches && (!picture.indexed || picture.colourCount == 0)) {
         ReleasePng(&picture);
         ReportError(fileName,

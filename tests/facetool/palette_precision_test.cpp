@@ -221,6 +221,18 @@ TEST_F(PalettePrecisionTest, APaletteIsReadFromItsSwatchesAfterAToolRewritesTheP
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<uint8_t> act = ReadFileBytes(Path("table.act"));
     EXPECT_EQ(std::vector<uint8_t>(act.begin(), act.begin() + 6), face.palette);
+
+    // A face of 16 x 16 exported at scale 8 looks like swatches, but its table is its palette.
+    std::vector<uint8_t> pixels(256);
+    for (int p = 0; p < 256; ++p) pixels[p] = uint8_t(1 + p % 3);
+    WriteFileBytes(Path("big.fac"), FaceBytes(16, 16, pixels));
+    ASSERT_EQ(Tool({"export", "big.fac", "--palette", "wide.act", "-o", "big.png", "--scale", "8"})
+                  .exitCode,
+              0);
+    run = Tool({"palette", "big.png", "-o", "big.act"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(Path("big.act")), WidePalette());
 }
 
 // Raw palettes of 3 bytes a colour, as emulators ship them (a NES palette: 64 colours, 192
