@@ -154,17 +154,22 @@ std::vector<uint8_t> WithChunk(std::vector<uint8_t> png, const char* type,
     return png;
 }
 
-// An ICC profile's 132-byte header (no tags) of the given data colour space.
+// An ICC profile of the given data colour space: its header, no tags, and filler bytes (libpng
+// takes a profile whose compressed bytes pass the 81 it reads with the profile's name).
 std::vector<uint8_t> IccProfile(const char* colourSpace) {
-    std::vector<uint8_t> profile(132, 0);
-    profile[3] = 132;                                 // its size
-    profile[8] = 2;                                   // version 2
+    const size_t size = 400;
+    std::vector<uint8_t> profile(size, 0);
+    profile[2] = uint8_t(size >> 8);
+    profile[3] = uint8_t(size);
+    profile[8] = 2; // version 2.1
+    profile[9] = 0x10;
     std::memcpy(profile.data() + 12, "mntr", 4);      // a display profile
-    std::memcpy(profile.data() + 16, colourSpace, 4); // "GRAY", "CMYK"
+    std::memcpy(profile.data() + 16, colourSpace, 4); // "RGB ", "GRAY", "CMYK"
     std::memcpy(profile.data() + 20, "XYZ ", 4);      // its connection space
     std::memcpy(profile.data() + 36, "acsp", 4);      // the signature
     const uint8_t d50[12] = {0, 0, 0xf6, 0xd6, 0, 1, 0, 0, 0, 0, 0xd3, 0x2d};
     std::memcpy(profile.data() + 68, d50, 12);
+    for (size_t i = 136; i < size; ++i) profile[i] = uint8_t((i * 7919) >> 3); // after 0 tags
     return profile;
 }
 
@@ -268,6 +273,17 @@ TEST_F(RoundTripTest, WhatImportSaysOfTheDetailsItDoesNotUse) {
         {"none.png", linear, 0, at("none.png") + "\n"},
         {"exact.png", exact, 100000, ""},
     };
+    // GIMP's linear export names its profile so.
+    Write16BitPng(Path("gimp.png"), 2, linear, 0);
+    WriteFileBytes(Path("gimp.png"),
+                   WithChunk(ReadFileBytes(Path("gimp.png")), "iCCP",
+                             IccpChunk("GIMP built-in Linear RGB", IccProfile("RGB "))));
+    run = Tool({"import", "gimp.png", "--palette", "two.gpl", "-o", "gimp.fac"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, note + at("gimp.png") +
+                           "; it is a 16-bit picture in linear light, as its colour profile \"GIMP "
+                           "built-in Linear RGB\" says, and facetool takes pixels as their "
+                           "values: export it as 8-bit sRGB to keep the palette's colours\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Write16BitPng(Path(c.name), 2, c.rgb, c.gamma);
