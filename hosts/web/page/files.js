@@ -74,7 +74,7 @@ const FacesFiles = (() => {
     }
     if (rescuesApart && FacesRescues.all().length) {
       text += (text ? ' ' : '') + 'Rescued faces are kept apart in this browser until the folder\'s storage ' +
-        'takes them again (on a later visit).';
+        'takes them (on a later visit, or when the folder is stored again).';
     }
     storage.textContent = text;
     storage.hidden = !text;

@@ -286,7 +286,8 @@ const FacesStore = (() => {
         if (!options.quiet && channel) channel.postMessage({ names, stamp });
         end({ kept: Kept.kept, stamp, taken });
       };
-      t.onabort = () => fail(error || t.error);
+      // The abort's own error says why; the requests' AbortErrors only follow from it.
+      t.onabort = () => fail(error && error.name !== 'AbortError' ? error : t.error || error);
       // An error is followed by the abort, but not when the connection is going away meanwhile.
       t.onerror = (event) => {
         const e = (event.target && event.target.error) || t.error;
