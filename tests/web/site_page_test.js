@@ -1,8 +1,8 @@
 // The site as a whole: after one visit it loads and both programs run with no network; a new
 // version of the site is what the next visit gets (behind python3's http.server too), and it
-// replaces the kept copy; the browser
-// finds it installable, with a favicon drawn from a face; and axe-core finds no violation on
-// the landing page or either program's page (the canvas aside, which the programs draw).
+// replaces the kept copy; the browser finds it installable, with a favicon drawn from a face;
+// and axe-core finds no violation on the landing page or either program's page (the canvas
+// aside, which the programs draw).
 'use strict';
 
 const test = require('node:test');
