@@ -163,6 +163,7 @@ const FacesFiles = (() => {
     }
   }
 
+  // FIDELITY 101: a rescue the storage refuses is kept apart, or downloaded.
   function keepRescue(name, bytes, result) {
     const reason = failureText(name, result).replace(/\.$/, '');
     if (FacesRescues.keep(name, bytes)) {

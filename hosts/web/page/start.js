@@ -177,6 +177,7 @@ const FacesStart = (() => {
         message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
         history.replaceState(null, '', location.pathname + location.search);
       }
+      // FIDELITY 102: the link's face goes into the folder only at the user's word.
       if (plan.shared && !confirm('This link carries a face and its palette: add them to your folder ' +
           '(under names of their own, never over a file) and put the face first in faces.dat?')) {
         plan.shared = null;
@@ -193,7 +194,8 @@ const FacesStart = (() => {
       notStarted();
       return false;
     }
-    // A link's keys may save and replace files: they are typed only at the user's word.
+    // FIDELITY 102: a link's keys may save and replace files: they are typed only at the user's
+    // word.
     if (!confirm('This link types the keys of the key script ' + name + ' from this site into ' + plan.program +
         '. They may save and replace files in your folder. Type them?')) {
       message('--script ' + name + ': not run, at your word; nothing was started or changed.', true);
