@@ -1,12 +1,15 @@
 // The page's folder when names and the browser's storage go wrong: a Save to a name outside the
 // folder fails and never counts as saved; a rescue that the storage refuses (full, or its data
-// deleted) reaches the folder after a reload; a Save the site's data is deleted under returns
+// deleted) reaches the folder after a reload, or a download at once; a Save the site's data is deleted under returns
 // with error 152 and the editor goes on taking keys; and one click stores the folder again in
 // every tab.
 'use strict';
 
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
 const h = require('./harness');
 
 const editor = (server) => server.url + 'index.html?program=mobedit';
@@ -153,6 +156,44 @@ test('a rescue the storage refuses is kept apart and back in the folder after a 
   } finally {
     await browser.close();
     await server.close();
+  }
+});
+
+test('a rescue that neither the storage nor the browser\'s second store takes is downloaded at once', async () => {
+  const server = await h.serve(h.site);
+  const browser = await h.launch();
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'faces-downloads-'));
+  try {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(String(e)));
+    await page.evaluateOnNewDocument(fullStorage);
+    await page.evaluateOnNewDocument(() => {
+      Storage.prototype.setItem = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    });
+    await page.goto(editor(server), { waitUntil: 'load' });
+    await h.waitForProgram(page);
+    await h.settled(page);
+    await paint(page);
+    await page.evaluate(() => { window.facesTestFull = true; });
+    await page.click('#stop');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended (exit code 255)');
+    assert.match(await page.$eval('#storage', (e) => e.textContent), /mobedit-slot0\.rescued\.fac .*offered as a download/);
+    const file = path.join(downloads, 'mobedit-slot0.rescued.fac');
+    for (let i = 0; !fs.existsSync(file); i++) {
+      if (i > 200) throw new Error('the rescued face was not downloaded');
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    const bytes = fs.readFileSync(file);
+    assert.strictEqual(bytes.length, 2 + 80 * 80);
+    assert.strictEqual(bytes[2], 1, 'the painted pixel is in it');
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    await server.close();
+    fs.rmSync(downloads, { recursive: true, force: true });
   }
 });
 

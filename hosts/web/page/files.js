@@ -148,6 +148,9 @@ const FacesFiles = (() => {
       if (result.kept === Kept.kept) {
         known.set(name, result.stamp);
         afterWrite();
+        // A rescue into a folder that lives in this tab's memory only is kept apart as well, for
+        // a later visit.
+        if (createNew && FacesStore.mode() === 'memory' && FacesRescues.keep(name, bytes)) rescuesApart = true;
       } else if (createNew && result.kept !== Kept.exists) {
         return keepRescue(name, bytes, result);
       } else if (result.kept !== Kept.exists) { // a rescue tries the next name itself
