@@ -172,8 +172,8 @@ const FacesFiles = (() => {
     if (FacesRescues.keep(name, bytes)) {
       rescuesApart = true;
       known.set(name, Number.MAX_SAFE_INTEGER); // no other tab's change of the folder drops it
-      warn(reason + ' in the folder\'s storage, so the page keeps it apart in this browser: it is in ' +
-        'the panel now and goes back into the folder on a later visit. Download it to be sure.');
+      warn(reason + '; the page keeps it apart in this browser instead: it is in the panel now and ' +
+        'goes back into the folder on a later visit. Download it to be sure.');
       return Kept.kept;
     }
     download(name, bytes);

@@ -116,12 +116,16 @@ const FacesStore = (() => {
     const done = await request(db.transaction('meta').objectStore('meta').get('migrated'));
     if (done) return;
     let files = [];
-    const known = indexedDB.databases ? (await indexedDB.databases()).some((d) => d.name === '/faces') : false;
+    const known = indexedDB.databases
+      ? await Promise.race([indexedDB.databases(), patience(kOpenPatience, 'no answer')])
+        .then((list) => list.some((d) => d.name === '/faces'), () => false)
+      : false;
     if (known) {
       const old = await new Promise((resolve) => {
         const r = indexedDB.open('/faces');
-        r.onsuccess = () => resolve(r.result);
-        r.onerror = () => resolve(null);
+        const timer = setTimeout(() => resolve(null), kOpenPatience);
+        r.onsuccess = () => { clearTimeout(timer); resolve(r.result); };
+        r.onerror = () => { clearTimeout(timer); resolve(null); };
       });
       if (old && old.objectStoreNames.contains('FILE_DATA')) {
         const store = old.transaction('FILE_DATA').objectStore('FILE_DATA');
