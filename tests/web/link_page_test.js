@@ -2,12 +2,13 @@
 // from its own origin, and runs only at the user's word; every other script a link names (a
 // data: URL, another origin's, one a redirect brings from elsewhere, a path out of the folder)
 // is refused before anything starts, with a message naming the option, and the folder keeps
-// every byte.
+// every byte. A shared face is added only at the user's word too.
 'use strict';
 
 const test = require('node:test');
 const assert = require('node:assert');
 const http = require('http');
+const zlib = require('zlib');
 const h = require('./harness');
 
 // Keys that would harm the folder if they ran: screen dumps over a face and the palette.
@@ -122,6 +123,37 @@ test('a key script of the site runs only at the user\'s word', async () => {
     assert.match(asked[0], /^confirm: .*keys\/harm\.keys.*save and replace files/);
     assert.match(await page.$eval('#message', (e) => e.textContent), /^--script keys\/harm\.keys: not run/);
     assert.strictEqual(await page.evaluate(() => window.facesModule()), null);
+    assert.deepStrictEqual(await storedFolder(page), before);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+test('a link\'s shared face is added only at the user\'s word', async () => {
+  const server = await h.serve(h.site);
+  const browser = await h.launch();
+  try {
+    const first = await h.openPage(browser, server.url + 'index.html?program=tumblemob');
+    await h.waitForProgram(first);
+    await h.settled(first);
+    const before = await storedFolder(first);
+    await first.close();
+
+    // A link as the editor's Share button makes it: "F1", the DAC, the face (2 x 1, colours 5).
+    const face = Buffer.from([2, 1, 5, 5]);
+    const payload = Buffer.concat([Buffer.from('F1'), Buffer.alloc(768, 20), face]);
+    const link = server.url + 'index.html?program=tumblemob#face=' + zlib.deflateSync(payload).toString('base64url');
+    const page = await browser.newPage();
+    const asked = [];
+    page.on('dialog', (d) => { asked.push(d.type() + ': ' + d.message()); d.dismiss(); });
+    await page.goto(link, { waitUntil: 'load' });
+    await h.waitForProgram(page);
+    await h.settled(page);
+    assert.strictEqual(asked.length, 1);
+    assert.match(asked[0], /^confirm: This link carries a face/);
+    assert.match(await page.$eval('#message', (e) => e.textContent), /not added, at your word; nothing was changed/);
+    assert.strictEqual(await page.evaluate(() => location.hash), '', 'the fragment is dropped');
     assert.deepStrictEqual(await storedFolder(page), before);
   } finally {
     await browser.close();
