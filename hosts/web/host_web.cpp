@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/font.h"
-#include "platform/host.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/help/help_overlay.h"
 #include "hosts/pace/host_pace.h"
 #include "hosts/png/screenshot_png.h"
 #include "hosts/web/web_page.h"
+#include "platform/font.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/rescue.h"
 #include "platform/scan_codes.h"
@@ -398,7 +398,7 @@ bool HostWriteScreenshot(const char* path) {
 
 // FIDELITY 57: a file in the page's folder counts as saved only once the browser's storage has
 // committed it; until then the program waits here (the page's other work goes on), and a
-// failure comes back as the write's failure.
+// failure comes back as the write's failure. FIDELITY 100: a file anywhere else is refused.
 int HostKeepFile(int folder, const char* leaf, int handle, bool createNew) {
     struct stat info;
     if (fstat(handle, &info) != 0) return errno;
@@ -425,6 +425,8 @@ int HostKeepFile(int folder, const char* leaf, int handle, bool createNew) {
         return ENOSPC;
     case WebKept::StoreGone:
         return ENOMEDIUM;
+    case WebKept::Outside:
+        return ENOENT; // as a folder that does not exist: DOS error 3, path not found
     default:
         return EIO;
     }

@@ -40,10 +40,12 @@ int main(int argc, char** argv) {
     }
     std::fputs("// Made at build time from platform/options.h: the platform's options, as the\n"
                "// programs' start-up reads them. value: the name of the value the option takes,\n"
-               "// null for one that takes none.\n"
-               "'use strict';\n\n"
-               "const FacesOptions = [\n",
+               "// null for one that takes none. FacesOptionNameCapacity: --name=value is read as\n"
+               "// --name value only where \"--name\" is shorter than this.\n"
+               "'use strict';\n\n",
                out);
+    std::fprintf(out, "const FacesOptionNameCapacity = %d;\n\n", kOptionNameCapacity);
+    std::fputs("const FacesOptions = [\n", out);
     for (const PlatformOption& option : kPlatformOptions) {
         std::fputs("  { name: ", out);
         WriteString(out, option.name);
