@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,10 +36,58 @@ std::string ListFolder(const char* listName) {
     return slash ? std::string(listName, size_t(slash - listName + 1)) : "";
 }
 
+std::string written[kMaxListNames]; // the names as the list gives them
+
+// The name by which the show opens, from folder, the file that the user's name reaches from the
+// current folder, when the file lies in folder or below it: its bare name in folder itself, the
+// path from folder below it. "" when it lies elsewhere or cannot be found.
+std::string NameFromFolder(const char* name, const std::string& folder) {
+    std::string given(name);
+    size_t slash = given.rfind('/');
+    std::string parent = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : given.substr(0, slash);
+    std::string base = slash == std::string::npos ? given : given.substr(slash + 1);
+    char parentPath[PATH_MAX];
+    char folderPath[PATH_MAX];
+    if (base.empty() || !realpath(parent.c_str(), parentPath) ||
+        !realpath(folder.empty() ? "." : folder.c_str(), folderPath))
+        return "";
+    std::string from(parentPath);
+    std::string into(folderPath);
+    if (from == into) return base;
+    if (into != "/") into += "/";
+    if (from.compare(0, into.size(), into) == 0) return from.substr(into.size()) + "/" + base;
+    return "";
+}
+
+// The name the list gives for the user's name: the name itself when it is seen from the list's
+// folder (relative to it, or a path that does not lie in it), else the name of the same file as
+// seen from there (the bare name for a file in the list's folder), told in a note.
+std::string NameInList(const char* name, const char* visible, const std::string& folder) {
+    struct stat status;
+    if (name[0] != '/' && stat((folder + name).c_str(), &status) == 0) return name;
+    if (stat(name, &status) != 0) return name;
+    std::string from = NameFromFolder(name, folder);
+    if (from.empty() || from == name) return name;
+    ReportNote(visible, "written as \"%s\", the name the show opens it by from %s", from.c_str(),
+               folder.empty() ? "the current folder, where the list is" : folder.c_str());
+    return from;
+}
+
 // Refuses (with a message) a name that the show could not load as a face from folder.
 bool FaceTheShowLoads(const char* name, const char* visible, const std::string& folder) {
     std::string path = name[0] == '/' ? std::string(name) : folder + name;
     struct stat status;
+    if (name[0] == '/' && std::strlen(name) > size_t(kFaceNameLength) &&
+        stat(path.c_str(), &status) == 0) {
+        ReportError(visible,
+                    "is not in %s, the list's folder, and the show reads only the first 12 "
+                    "characters of a name (\"%.12s\"): it cannot open this one; put the face in "
+                    "the list's folder",
+                    folder.empty() ? "the current folder" : folder.c_str(), name);
+        return false;
+    }
     if (stat(path.c_str(), &status) != 0) {
         if (!folder.empty() && stat(name, &status) == 0)
             ReportError(visible,
@@ -97,12 +148,15 @@ int RunList(const ToolOptions* options) {
             ReportError(nullptr, "name %d is empty: the show passes over empty lines", i + 1);
         else if (HoldsControlCharacter(name))
             ReportError(visible, "holds a control character, which no face file name may hold");
-        else
-            refused = !FaceTheShowLoads(name, visible, folder);
+        else {
+            written[i] = NameInList(name, visible, folder);
+            refused = !FaceTheShowLoads(written[i].c_str(), visible, folder);
+        }
         if (refused) {
             OutputAbandon(&out);
             return kExitFailed;
         }
+        name = written[i].c_str();
         if (std::strlen(name) > size_t(kFaceNameLength))
             ReportWarning(visible, "is longer than 12 characters: the show reads only \"%.12s\"",
                           name);
@@ -111,7 +165,7 @@ int RunList(const ToolOptions* options) {
         ReportWarning(options->output, "names %d faces: the show reads only the first %d",
                       options->nameCount, kMaxFaces);
     for (int i = 0; i < options->nameCount; ++i) {
-        if (!OutputPrint(&out, "%s\r\n", options->names[i])) {
+        if (!OutputPrint(&out, "%s\r\n", written[i].c_str())) {
             OutputAbandon(&out);
             return kExitFailed;
         }

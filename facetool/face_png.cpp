@@ -1,7 +1,10 @@
 // Faces and PNG: export of a face as an indexed PNG, import of a PNG as a face.
 #include "facetool/face_png.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "facetool/face_files.h"
 #include "facetool/palette_command.h"
@@ -11,54 +14,91 @@
 namespace {
 
 constexpr int kHalfOpaque = 128;
+constexpr int kLinearGamma = 100000; // gAMA 1.0
+constexpr int kSrgbGamma = 45455;    // gAMA 1 / 2.2
+constexpr int kGammaSlack = 1000;
 
 ToolPalette palette;
 uint8_t colours[256][3]; // the palette as the show has it, as 8-bit colours
 ToolFace face;
 PngPicture picture;
 
-// The colour 1..255 of the palette for an 8-bit colour: the lowest index whose levels are the
-// colour's own, else the nearest as shown by RGB distance, the lowest index on a tie. Only the
-// levels count, so a palette gives the same face in every format. *exact tells whether the
-// colour is one of colours 1..255 at the palette file's own precision (its 8-bit values, or its
-// levels); *zeroColour whether it is colour 0's and no other's.
-uint8_t NearestColour(int red, int green, int blue, bool* exact, bool* zeroColour) {
-    const int rgb[3] = {red, green, blue};
-    uint8_t own[3];
-    for (int c = 0; c < 3; ++c) own[c] = LevelFromByte(uint8_t(rgb[c]));
-    auto matches = [&](int i) {
-        for (int c = 0; c < 3; ++c)
-            if ((palette.eightBit ? palette.own[i][c] : palette.level[i][c]) !=
-                (palette.eightBit ? rgb[c] : own[c]))
-                return false;
-        return true;
-    };
-    int sameLevels = 0;
-    int nearest = 1;
-    int nearestDistance = 1 << 30;
-    *exact = false;
-    for (int i = 1; i < 256; ++i) {
-        if (!*exact && matches(i)) *exact = true;
-        const uint8_t* level = palette.level[i];
-        if (!sameLevels && level[0] == own[0] && level[1] == own[1] && level[2] == own[2])
-            sameLevels = i;
-        int dr = colours[i][0] - red;
-        int dg = colours[i][1] - green;
-        int db = colours[i][2] - blue;
-        int distance = dr * dr + dg * dg + db * db;
-        if (distance < nearestDistance) {
-            nearest = i;
-            nearestDistance = distance;
+// What became of a pixel, for the warnings.
+enum PixelKind : uint8_t {
+    kPlain,
+    kOpaqueZero, // opaque, of index 0 in the palette: colour 0, or another with --opaque-zero
+    kOutside,    // an index outside the PNG's palette
+    kInexact,    // no colour of the palette is its colour
+    kZeroColour, // its colour is colour 0's alone, which an opaque pixel cannot take
+    kRepeated,   // its colour is that of more than one of colours 1..255: it takes the first
+};
+
+struct Mapping {
+    uint8_t colour;
+    PixelKind kind;
+};
+
+// The first of colours 1..end - 1, other than skip, whose colour (three bytes of table) is rgb;
+// 0 when none is.
+int FirstWith(const uint8_t table[256][3], const uint8_t rgb[3], int skip, int end = 256) {
+    for (int i = 1; i < end; ++i)
+        if (i != skip && std::memcmp(table[i], rgb, 3) == 0) return i;
+    return 0;
+}
+
+// The end of the colours that can repeat one another: the palette's own, without the run of one
+// colour that fills its end (the black after a short palette's colours, in any format), which
+// is no choice an artist made.
+int repeatEnd = 256;
+
+void FindRepeatEnd() {
+    const uint8_t(*table)[3] = palette.eightBit ? palette.own : palette.level;
+    repeatEnd = 256; // the run's first colour stays: it is the one that pixels take
+    while (repeatEnd > 2 && std::memcmp(table[repeatEnd - 2], table[255], 3) == 0) --repeatEnd;
+}
+
+// The colour 1..255 of the palette for an 8-bit colour: the lowest index whose colour as the
+// file gives it is the colour (for an 8-bit palette), else the lowest whose levels are the
+// colour's own, else the nearest as shown by RGB distance, the lowest index on a tie. The colour
+// is exact when it is one of colours 1..255 as the file gives it or as the show displays it
+// (for a .col: when its levels are one of theirs), so that a picture exported in either and
+// passed through any tool comes back without a warning. Of colour 0's colour alone it is
+// kZeroColour; of a colour the palette repeats, kRepeated (its index may not be the drawing's).
+Mapping ColourFor(int red, int green, int blue) {
+    const uint8_t rgb[3] = {uint8_t(red), uint8_t(green), uint8_t(blue)};
+    uint8_t level[3];
+    for (int c = 0; c < 3; ++c) level[c] = LevelFromByte(rgb[c]);
+    int own = palette.eightBit ? FirstWith(palette.own, rgb, 0) : 0;
+    int sameLevels = FirstWith(palette.level, level, 0);
+    bool exact = palette.eightBit ? own != 0 || FirstWith(colours, rgb, 0) != 0 : sameLevels != 0;
+    int chosen = own ? own : sameLevels;
+    if (!chosen) {
+        int nearestDistance = 1 << 30;
+        for (int i = 1; i < 256; ++i) {
+            int dr = colours[i][0] - red;
+            int dg = colours[i][1] - green;
+            int db = colours[i][2] - blue;
+            int distance = dr * dr + dg * dg + db * db;
+            if (distance < nearestDistance) {
+                chosen = i;
+                nearestDistance = distance;
+            }
         }
     }
-    *zeroColour = !*exact && matches(0);
-    return uint8_t(sameLevels ? sameLevels : nearest);
+    if (!exact) {
+        bool zero = palette.eightBit ? std::memcmp(palette.own[0], rgb, 3) == 0 ||
+                                           std::memcmp(colours[0], rgb, 3) == 0
+                                     : std::memcmp(palette.level[0], level, 3) == 0;
+        return {uint8_t(chosen), zero ? kZeroColour : kInexact};
+    }
+    bool repeated =
+        chosen < repeatEnd && (own ? FirstWith(palette.own, palette.own[own], own, repeatEnd)
+                                   : FirstWith(palette.level, level, chosen, repeatEnd)) != 0;
+    return {uint8_t(chosen), repeated ? kRepeated : kPlain};
 }
 
 uint8_t NearestOther(int red, int green, int blue) {
-    bool exact = false;
-    bool zeroColour = false;
-    return NearestColour(red, green, blue, &exact, &zeroColour);
+    return ColourFor(red, green, blue).colour;
 }
 
 // Whether the PNG's own palette is this palette: each of its colours comes to the same DAC
@@ -82,20 +122,6 @@ void WarnAboutSize(const char* name) {
                       face.width, face.height, kShowWidth, kShowHeight);
 }
 
-// What became of a pixel, for the warnings.
-enum PixelKind : uint8_t {
-    kPlain,
-    kOpaqueZero, // opaque, of index 0 in the palette: colour 0, or another with --opaque-zero
-    kOutside,    // an index outside the PNG's palette
-    kInexact,    // no colour of the palette is its colour
-    kZeroColour, // its colour is colour 0's alone, which an opaque pixel cannot take
-};
-
-struct Mapping {
-    uint8_t colour;
-    PixelKind kind;
-};
-
 // How each index of an indexed PNG maps to a colour of the face.
 void MapIndices(bool opaqueZero, Mapping map[256]) {
     bool same = SamePalette();
@@ -112,10 +138,7 @@ void MapIndices(bool opaqueZero, Mapping map[256]) {
         } else if (same) {
             map[i] = {uint8_t(i), kPlain};
         } else {
-            bool exact = false;
-            bool zeroColour = false;
-            map[i].colour = NearestColour(rgb[0], rgb[1], rgb[2], &exact, &zeroColour);
-            map[i].kind = zeroColour ? kZeroColour : exact ? kPlain : kInexact;
+            map[i] = ColourFor(rgb[0], rgb[1], rgb[2]);
         }
     }
 }
@@ -132,13 +155,32 @@ Mapping FaceColourAt(int x, int y, const Mapping map[256]) {
     if (rgba[3] < kHalfOpaque) return {0, kPlain};
     int colour = (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
     if (colour != cachedColour) {
-        bool exact = false;
-        bool zeroColour = false;
-        cached.colour = NearestColour(rgba[0], rgba[1], rgba[2], &exact, &zeroColour);
-        cached.kind = zeroColour ? kZeroColour : exact ? kPlain : kInexact;
+        cached = ColourFor(rgba[0], rgba[1], rgba[2]);
         cachedColour = colour;
     }
     return cached;
+}
+
+// Why a picture's colours may not be the palette's, when the picture says: a 16-bit picture in
+// linear light or another colour space than sRGB, as GIMP exports one, whose values facetool
+// takes as they are. "" when it says nothing of the kind.
+void LikelyCause(char* hint, size_t size) {
+    if (picture.bitDepth != 16 || picture.srgb) return;
+    char profile[96] = "";
+    for (int i = 0; picture.profileName[i] && i < int(sizeof(profile)) - 1; ++i)
+        profile[i] = char(std::tolower(uint8_t(picture.profileName[i])));
+    bool linear = picture.gamma == kLinearGamma || std::strstr(profile, "linear") != nullptr;
+    bool otherGamma = picture.gamma != 0 && std::abs(picture.gamma - kSrgbGamma) > kGammaSlack;
+    if (!linear && !otherGamma) return;
+    char says[120];
+    if (picture.profileName[0] && std::strstr(profile, "linear"))
+        std::snprintf(says, sizeof(says), "its colour profile \"%.60s\"", picture.profileName);
+    else
+        std::snprintf(says, sizeof(says), "its gamma of %.5f", picture.gamma / 100000.0);
+    std::snprintf(hint, size,
+                  "; it is a 16-bit picture %s, as %s says, and facetool takes pixels as their "
+                  "values: export it as 8-bit sRGB to keep the palette's colours",
+                  linear ? "in linear light" : "not in sRGB", says);
 }
 
 // Fills face from the picture, one face pixel from each scale x scale block; each kind of pixel
@@ -146,7 +188,8 @@ Mapping FaceColourAt(int x, int y, const Mapping map[256]) {
 void MapPicture(const char* name, int scale, bool opaqueZero) {
     static Mapping map[256];
     if (picture.indexed) MapIndices(opaqueZero, map);
-    long counts[kZeroColour + 1] = {};
+    long counts[kRepeated + 1] = {};
+    int repeatedColour = 0; // the first pixel's of a repeated colour
     int largestOutside = 0;
     long mixedBlocks = 0;
     for (int y = 0; y < face.height; ++y) {
@@ -154,6 +197,7 @@ void MapPicture(const char* name, int scale, bool opaqueZero) {
             Mapping pixel = FaceColourAt(x * scale, y * scale, map);
             face.pixels[y * face.width + x] = pixel.colour;
             ++counts[pixel.kind];
+            if (pixel.kind == kRepeated && !repeatedColour) repeatedColour = pixel.colour;
             if (pixel.kind == kOutside) {
                 int index = picture.pixels[y * scale * picture.width + x * scale];
                 if (index > largestOutside) largestOutside = index;
@@ -204,8 +248,24 @@ void MapPicture(const char* name, int scale, bool opaqueZero) {
             std::snprintf(zero, sizeof(zero),
                           " (%ld of colour 0's colour, which is transparent in faces)",
                           counts[kZeroColour]);
-        ReportWarning(name, "%ld pixel%s no exact colour in the palette and take%s the nearest%s",
-                      inexact, inexact == 1 ? " has" : "s have", inexact == 1 ? "s" : "", zero);
+        char hint[400] = "";
+        LikelyCause(hint, sizeof(hint));
+        ReportWarning(name, "%ld pixel%s no exact colour in the palette and take%s the nearest%s%s",
+                      inexact, inexact == 1 ? " has" : "s have", inexact == 1 ? "s" : "", zero,
+                      hint);
+    }
+    n = counts[kRepeated];
+    if (n > 0) {
+        int again = palette.eightBit ? FirstWith(palette.own, palette.own[repeatedColour],
+                                                 repeatedColour, repeatEnd)
+                                     : FirstWith(palette.level, palette.level[repeatedColour],
+                                                 repeatedColour, repeatEnd);
+        // Said, not warned: the face looks the same whichever index a pixel takes.
+        ReportNote(name,
+                   "%ld pixel%s a colour that the palette holds more than once (colour %d is "
+                   "also colour %d) and take%s the lowest index, as the picture does not say "
+                   "which it was (a PNG indexed in this palette keeps its indices)",
+                   n, n == 1 ? " has" : "s have", repeatedColour, again, n == 1 ? "s" : "");
     }
     if (mixedBlocks > 0)
         ReportWarning(name,
@@ -225,8 +285,9 @@ int RunExport(const ToolOptions* options) {
         OutputAbandon(&out);
         return kExitFailed;
     }
-    PaletteBytes(&palette, colours);
-    if (!WriteIndexedPng(&out, face.width, face.height, scale, face.pixels, colours, true)) {
+    // The palette's colours as its file gives them, so that a palette of 8-bit colours comes
+    // back from any tool as it went.
+    if (!WriteIndexedPng(&out, face.width, face.height, scale, face.pixels, palette.own, true)) {
         OutputAbandon(&out);
         return kExitFailed;
     }
@@ -251,6 +312,7 @@ int RunImport(const ToolOptions* options) {
                     picture.width, picture.height, scale, scale, scale);
     } else {
         PaletteBytes(&palette, colours);
+        FindRepeatEnd();
         cachedColour = -1;
         face.width = uint8_t(picture.width / scale);
         face.height = uint8_t(picture.height / scale);

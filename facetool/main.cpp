@@ -30,8 +30,10 @@ const char kUsage[] =
     "  palette IN -o OUT [--from FMT] [--to FMT] [--force]\n"
     "      Convert a palette. FMT is col (this system's palette file: 768 bytes of levels\n"
     "      0..63), gpl (GIMP), pal (JASC, RIFF or 768 raw bytes), act (Photoshop colour\n"
-    "      table) or png (an indexed PNG's palette); each file's format comes from its\n"
-    "      extension unless given. Colours after a short palette's are black, as in the show.\n"
+    "      table), png (16 x 16 swatches, or an indexed PNG's palette) or raw (3 bytes a\n"
+    "      colour, as emulators' palettes); each file's format comes from its extension\n"
+    "      unless given. 8-bit colours stay 8-bit but in a col, which rounds them to levels.\n"
+    "      Colours after a short palette's are black, as in the show.\n"
     "      Example: facetool palette pixelart.gpl -o x.col\n"
     "  export FACE --palette PAL -o OUT.png [--scale N] [--force]\n"
     "      A face file as an indexed PNG in the palette's colours, colour 0 transparent;\n"
@@ -197,9 +199,9 @@ int TakeValue(const OptionName* option, const char* value) {
                                                                    : &options.to;
         *format = PaletteFormatNamed(value);
         if (*format != kPaletteUnknown) return 0;
-        const char* names[] = {"col", "gpl", "pal", "act", "png"};
-        return UnknownName("unknown palette format (col, gpl, pal, act or png): ", value, names,
-                           int(std::size(names)));
+        const char* names[] = {"col", "gpl", "pal", "act", "png", "raw"};
+        return UnknownName("unknown palette format (col, gpl, pal, act, png or raw): ", value,
+                           names, int(std::size(names)));
     }
     case kOptionScale:
     case kOptionSize: {

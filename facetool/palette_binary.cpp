@@ -195,3 +195,29 @@ bool ReadRawPalette(const PaletteSource* source, ToolPalette* palette) {
         PaletteAdd(palette, bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
     return true;
 }
+
+bool ReadRawColours(const PaletteSource* source, ToolPalette* palette) {
+    const uint8_t* bytes = source->bytes;
+    long length = source->length;
+    if (length == 0 || length % 3 != 0) {
+        ReportError(source->fileName,
+                    "is %ld byte%s long; a raw palette holds 3 bytes a colour (red, green, blue), "
+                    "a whole number of them",
+                    length, Plural(length));
+        return false;
+    }
+    long count = length / 3;
+    bool eightBit = false;
+    for (long i = 0; i < length; ++i)
+        if (bytes[i] > 63) eightBit = true;
+    ReportNote(source->fileName, "read as a raw palette of %ld %s (%ld bytes without a header)",
+               count,
+               eightBit ? (count == 1 ? "8-bit colour" : "8-bit colours")
+                        : (count == 1 ? "colour in levels 0 to 63, no value above 63"
+                                      : "colours in levels 0 to 63, no value above 63"),
+               length);
+    PaletteBegin(palette, eightBit);
+    for (long i = 0; i < count; ++i)
+        PaletteAdd(palette, bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
+    return PaletteSettle(source->fileName, palette);
+}

@@ -14,8 +14,8 @@ PaletteFormat FormatFor(const char* fileName, PaletteFormat given, const char* o
     PaletteFormat format = PaletteFormatOfFile(fileName);
     if (format == kPaletteUnknown)
         ReportError(fileName,
-                    "cannot tell the palette format from the name; give %s col, gpl, pal, act "
-                    "or png",
+                    "cannot tell the palette format from the name; give %s col, gpl, pal, act, "
+                    "png or raw",
                     option);
     return format;
 }
@@ -44,5 +44,9 @@ int RunPaletteCommand(const ToolOptions* options) {
         OutputAbandon(&out); // the failure has been told: by the output or by the PNG writer
         return kExitFailed;
     }
+    int rounded = to == kPaletteCol ? PaletteRounded(&palette) : 0;
+    if (rounded > 0)
+        ReportNote(options->output, "%d of %d colour%s rounded to the show's levels", rounded,
+                   palette.count, Plural(palette.count));
     return OutputFinish(&out) ? kExitOk : kExitFailed;
 }

@@ -9,8 +9,8 @@
 
 #include "facetool/output_file.h"
 #include "facetool/palette_binary.h"
+#include "facetool/palette_png.h"
 #include "facetool/palette_text.h"
-#include "facetool/png_files.h"
 #include "facetool/report.h"
 
 namespace {
@@ -19,7 +19,6 @@ constexpr int kPaletteBytes = 768;
 constexpr long kMaxPaletteFileBytes = 1 << 20;
 constexpr int kSniffBytes = 16;
 constexpr int kQuoteBytes = 40;
-constexpr int kSwatchSide = 8; // a PNG palette is written as 16 x 16 swatches of 8 x 8 pixels
 
 struct FormatName {
     const char* name;
@@ -32,14 +31,13 @@ constexpr FormatName kFormatNames[] = {
     {"pal", kPalettePal, "a JASC, RIFF or raw palette (.pal)"},
     {"act", kPaletteAct, "a colour table (.act)"},
     {"png", kPalettePng, "a PNG"},
+    {"raw", kPaletteRaw, "a raw palette of 3 bytes a colour"},
 };
 
 // What a file's first bytes plainly say it is.
 enum Signature { kNoSignature, kGimpText, kJascText, kRiffPalette, kPngFile, kUtf16Text };
 
 uint8_t fileBytes[kMaxPaletteFileBytes + 1];
-PngPicture pngPicture;
-uint8_t swatches[16 * kSwatchSide * 16 * kSwatchSide];
 
 bool StartsWith(const uint8_t* bytes, long length, const char* text) {
     long size = long(std::strlen(text));
@@ -124,9 +122,9 @@ long ReadWholeFile(const char* fileName) {
     return long(length);
 }
 
-// The palette of an indexed PNG; its first bytes are looked at first, for a palette of another
-// format named .png.
-bool ReadPngPalette(const char* fileName, const char* formatOption, ToolPalette* palette) {
+// A PNG's palette; its first bytes are looked at first, for a palette of another format named
+// .png.
+bool ReadPaletteOfPng(const char* fileName, const char* formatOption, ToolPalette* palette) {
     FILE* file = std::fopen(fileName, "rb");
     if (file) {
         uint8_t first[kSniffBytes];
@@ -135,16 +133,7 @@ bool ReadPngPalette(const char* fileName, const char* formatOption, ToolPalette*
         if (RefusedAsOtherFormat(fileName, kPalettePng, formatOption, SignatureOf(first, got)))
             return false;
     }
-    if (!ReadPng(fileName, 0, &pngPicture)) return false;
-    if (!pngPicture.indexed || pngPicture.colourCount == 0) {
-        ReportError(fileName, "is not an indexed PNG: it has no palette to take");
-        return false;
-    }
-    PaletteBegin(palette, true);
-    for (int i = 0; i < pngPicture.colourCount; ++i)
-        PaletteAdd(palette, pngPicture.colours[i][0], pngPicture.colours[i][1],
-                   pngPicture.colours[i][2]);
-    return PaletteSettle(fileName, palette);
+    return ReadPngPalette(fileName, palette);
 }
 
 // A .pal file: JASC's text, a RIFF palette, or 768 raw bytes.
@@ -154,11 +143,15 @@ bool ReadPal(const PaletteSource* source, Signature signature, ToolPalette* pale
     if (source->length == kPaletteBytes) return ReadRawPalette(source, palette);
     char begins[kQuoteBytes * 6 + 4];
     QuoteBytes(source->bytes, source->length, begins, sizeof(begins));
+    char raw[80] = "";
+    if (source->length > 0 && source->length % 3 == 0)
+        std::snprintf(raw, sizeof(raw), "; as %ld raw colours of 3 bytes it is read with %s raw",
+                      source->length / 3, source->formatOption);
     ReportError(source->fileName,
                 "is not a palette that facetool reads as .pal: expected \"JASC-PAL\" on line 1 "
                 "(a JASC palette), \"RIFF\" and the form \"PAL \" (a RIFF palette) or 768 bytes "
-                "(a raw palette); it is %ld byte%s long and begins \"%s\"",
-                source->length, Plural(source->length), begins);
+                "(a raw palette); it is %ld byte%s long and begins \"%s\"%s",
+                source->length, Plural(source->length), begins, raw);
     return false;
 }
 
@@ -265,7 +258,7 @@ void QuoteBytes(const uint8_t* bytes, long length, char* out, int size) {
 
 bool ReadPalette(const char* fileName, PaletteFormat format, const char* formatOption,
                  ToolPalette* palette) {
-    if (format == kPalettePng) return ReadPngPalette(fileName, formatOption, palette);
+    if (format == kPalettePng) return ReadPaletteOfPng(fileName, formatOption, palette);
     if (format == kPaletteUnknown) {
         ReportError(fileName, "unknown palette format");
         return false;
@@ -284,6 +277,8 @@ bool ReadPalette(const char* fileName, PaletteFormat format, const char* formatO
         return ReadPal(&source, signature, palette);
     case kPaletteAct:
         return ReadColourTable(&source, palette);
+    case kPaletteRaw:
+        return ReadRawColours(&source, palette);
     case kPalettePng:
     case kPaletteUnknown:
         break;
@@ -291,13 +286,25 @@ bool ReadPalette(const char* fileName, PaletteFormat format, const char* formatO
     return false;
 }
 
+int PaletteRounded(const ToolPalette* palette) {
+    int rounded = 0;
+    for (int i = 0; i < palette->count; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (ByteFromLevel(palette->level[i][c]) != palette->own[i][c]) {
+                ++rounded;
+                break;
+            }
+    return rounded;
+}
+
 bool WritePaletteTo(OutputFile* out, PaletteFormat format, const ToolPalette* palette) {
-    uint8_t colours[256][3];
-    PaletteBytes(palette, colours);
+    // Every format but the palette file keeps the colours at the file's own precision.
+    const uint8_t(*colours)[3] = palette->own;
     switch (format) {
     case kPaletteCol:
         return OutputWrite(out, palette->level, kPaletteBytes);
     case kPaletteAct:
+    case kPaletteRaw:
         return OutputWrite(out, colours, kPaletteBytes);
     case kPaletteGpl: {
         char name[256];
@@ -314,12 +321,7 @@ bool WritePaletteTo(OutputFile* out, PaletteFormat format, const ToolPalette* pa
             OutputPrint(out, "%d %d %d\r\n", colours[i][0], colours[i][1], colours[i][2]);
         return !out->failed;
     case kPalettePng:
-        for (int y = 0; y < 16 * kSwatchSide; ++y)
-            for (int x = 0; x < 16 * kSwatchSide; ++x)
-                swatches[y * 16 * kSwatchSide + x] =
-                    uint8_t((y / kSwatchSide) * 16 + x / kSwatchSide);
-        return WriteIndexedPng(out, 16 * kSwatchSide, 16 * kSwatchSide, 1, swatches, colours,
-                               false);
+        return WritePngPalette(out, palette);
     case kPaletteUnknown:
         break;
     }

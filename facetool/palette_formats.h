@@ -1,15 +1,18 @@
 // Palette formats: this system's palette file (.col: 768 bytes of 6-bit DAC levels 0..63) and
 // the palettes of other programs: GIMP (.gpl, RGB or RGBA), .pal (JASC's text, Microsoft's
 // RIFF palette, or 768 raw bytes), Photoshop colour tables (.act: 768 bytes of 8-bit values,
-// perhaps with a 4-byte count trailer) and the palette of an indexed PNG. The format is chosen
+// perhaps with a 4-byte count trailer), raw palettes of any whole number of 3-byte colours (.raw,
+// as emulators ship them) and the palette of a PNG. The format is chosen
 // by the file name's extension or named by the user; within .pal the file's own first bytes
 // tell which kind it is (a raw palette, which has no header, by its size and values). A file
 // whose first bytes are plainly another format's (a GIMP palette named .col) is refused with
 // the format it is.
 //
-// 8-bit colours become DAC levels by rounding to the nearest level, (v * 63 + 127) / 255; levels
-// become 8-bit colours as the window shows them, (level * 255 + 31) / 63, so a palette file
-// converted to any other format and back comes out byte for byte the same.
+// 8-bit colours become DAC levels by rounding to the nearest level, (v * 63 + 127) / 255, only
+// where levels are written (a .col) or shown; every other format keeps the colours as the file
+// gave them: 8-bit values stay 8-bit, and levels become 8-bit colours as the window shows them,
+// (level * 255 + 31) / 63. So a palette taken to any format and back comes out byte for byte
+// the same, a .col through any format included.
 //
 // State: none beyond the caller's ToolPalette. Operations: ReadPalette and WritePaletteTo by the
 // palette command, ReadPalette by export, import, sheet and icon for their --palette; the
@@ -26,7 +29,8 @@ enum PaletteFormat {
     kPaletteGpl,
     kPalettePal,
     kPaletteAct,
-    kPalettePng
+    kPalettePng,
+    kPaletteRaw
 };
 
 struct ToolPalette {
@@ -46,7 +50,7 @@ struct PaletteSource {
     long length;
 };
 
-// "col", "gpl", "pal", "act", "png" (any case); kPaletteUnknown for anything else.
+// "col", "gpl", "pal", "act", "png", "raw" (any case); kPaletteUnknown for anything else.
 PaletteFormat PaletteFormatNamed(const char* text);
 
 // The format that the file name's extension names.
@@ -65,12 +69,16 @@ uint8_t ByteFromLevel(uint8_t level);
 bool ReadPalette(const char* fileName, PaletteFormat format, const char* formatOption,
                  ToolPalette* palette);
 
-// Writes all 256 colours in the given format to an output already begun; false when a write
-// failed (the caller abandons the output).
+// Writes all 256 colours in the given format, at the file's own precision but in a .col to an
+// output already begun; false when a write failed (the caller abandons the output).
 bool WritePaletteTo(OutputFile* out, PaletteFormat format, const ToolPalette* palette);
 
 // The palette's 256 colours as 8-bit values, as they are shown.
 void PaletteBytes(const ToolPalette* palette, uint8_t colours[256][3]);
+
+// How many of the colours the file gave are not on the show's levels: each of them is rounded
+// to the nearest level in a .col and on the screen.
+int PaletteRounded(const ToolPalette* palette);
 
 // The readers' steps: Begin empties the palette (every colour black); Add appends one colour,
 // given as 8-bit values, or as levels when the palette was begun without eightBit; Settle checks

@@ -71,11 +71,14 @@ constexpr PlainCause kCauses[] = {
                                  "know"},
     {"chunk data is too large", "a chunk is larger than facetool reads"},
     {"exceeds memory limits", "a chunk is larger than facetool reads"},
+    {"invalid with alpha channel", "a picture with an alpha channel may not have a tRNS chunk: "
+                                   "the chunk is left out and each pixel's own alpha is used"},
     {"tRNS", "its transparency (tRNS) is left out: every pixel is taken as opaque"},
     {"gAMA", "its gamma is not used: pixels are taken as their values, as pixel art wants"},
     {"sRGB", "its colour space is not used: pixels are taken as their values"},
-    {"iCCP", "its colour profile is not used: pixels are taken as their values"},
-    {"profile", "its colour profile is not used: pixels are taken as their values"},
+    // Colour profiles are never applied, so what libpng finds wrong in one changes nothing.
+    {"iCCP", nullptr},
+    {"profile", nullptr},
     {"cHRM", "its colour space is not used: pixels are taken as their values"},
 };
 
@@ -114,6 +117,19 @@ bool ReadWith(png_structp png, png_infop info, FILE* file, int maxSide, PngPictu
     int colourType = png_get_color_type(png, info);
     int bitDepth = png_get_bit_depth(png, info);
     picture->indexed = colourType == PNG_COLOR_TYPE_PALETTE;
+    picture->bitDepth = bitDepth;
+    png_fixed_point gamma = 0;
+    picture->gamma = png_get_gAMA_fixed(png, info, &gamma) != 0 ? int(gamma) : 0;
+    int intent = 0;
+    picture->srgb = png_get_sRGB(png, info, &intent) != 0;
+    png_charp profileName = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    picture->profileName[0] = 0;
+    if (png_get_iCCP(png, info, &profileName, &compression, &profile, &profileLength) != 0 &&
+        profileName)
+        std::snprintf(picture->profileName, sizeof(picture->profileName), "%s", profileName);
     picture->colourCount = 0;
     std::memset(picture->alpha, 255, sizeof(picture->alpha));
     png_colorp plte = nullptr;

@@ -18,7 +18,11 @@ struct PngPicture {
     bool indexed;    // colour type palette: pixels hold indices, one byte each
     int colourCount; // PLTE entries, 0 when the PNG has no palette of its own
     uint8_t colours[256][3];
-    uint8_t alpha[256]; // tRNS of an indexed PNG, 255 where the file gives none
+    uint8_t alpha[256];   // tRNS of an indexed PNG, 255 where the file gives none
+    int bitDepth;         // bits a sample in the file (pixels are read as 8-bit all the same)
+    int gamma;            // gAMA times 100000, 0 without one (1.0 is linear light)
+    bool srgb;            // an sRGB chunk says the picture is in sRGB
+    char profileName[80]; // the name of its colour profile (iCCP), "" without one
     // Indices (indexed) or red, green, blue, alpha (every other kind, converted), row by row;
     // taken with malloc by ReadPng, null when the pixels were not read.
     uint8_t* pixels;

@@ -3,8 +3,9 @@
 // of 768 bytes or more must give exactly its first 768 bytes, in the palette and in the DAC (its
 // low 6 bits); a shorter one must end the show with error 100, and leave the editor's palette
 // as it was. The same bytes are then read by facetool in each of its formats (col, gpl, pal,
-// act, png): a palette it takes holds 1 to 256 colours, all levels 0..63 that agree with the
-// file's own colours, black after the count, and a .col gives its first 768 bytes' low 6 bits.
+// act, png, raw): a palette it takes holds 1 to 256 colours, all levels 0..63 that agree with
+// the file's own colours, black after the count; a .col gives its first 768 bytes' low 6 bits
+// and a raw palette its bytes as they are, 3 a colour.
 #include <cstring>
 
 #include "editor/filecmds.h"
@@ -40,6 +41,11 @@ void CheckToolPalette(const uint8_t* data, size_t size, PaletteFormat format) {
                                         : own == ByteFromLevel(level));
             if (i >= palette.count) FUZZ_CHECK(level == 0 && own == 0);
             if (format == kPaletteCol) FUZZ_CHECK(size >= 768 && level == (data[3 * i + c] & 63));
+            if (format == kPaletteRaw) {
+                FUZZ_CHECK(size % 3 == 0);
+                if (i < palette.count)
+                    FUZZ_CHECK((palette.eightBit ? own : level) == data[3 * i + c]);
+            }
         }
     }
 }
@@ -77,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::memcmp(&EditorPalette, &before, sizeof before) == 0);
     }
 
-    for (PaletteFormat format : {kPaletteCol, kPaletteGpl, kPalettePal, kPaletteAct, kPalettePng})
+    for (PaletteFormat format :
+         {kPaletteCol, kPaletteGpl, kPalettePal, kPaletteAct, kPalettePng, kPaletteRaw})
         CheckToolPalette(data, size, format);
     ReportFlush();
     return 0;

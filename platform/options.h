@@ -75,6 +75,10 @@ inline constexpr PlatformOption kPlatformOptions[] = {
 inline constexpr int kPlatformOptionCount =
     int(sizeof kPlatformOptions / sizeof kPlatformOptions[0]);
 
+// The start-up reads --name=value as --name value only where "--name" is shorter than this; a
+// longer argument with an "=" is read whole, as a name (the web page's options.js says the same).
+constexpr int kOptionNameCapacity = 32;
+
 // The row of the option called name ("--seed"), nullptr for none.
 const PlatformOption* FindPlatformOption(const char* name);
 

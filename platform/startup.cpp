@@ -149,7 +149,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         // --name=value is read as --name value.
-        char name[32];
+        char name[kOptionNameCapacity];
         const char* value = nullptr;
         const char* equals = std::strchr(argument, '=');
         if (std::strncmp(argument, "--", 2) == 0 && equals &&

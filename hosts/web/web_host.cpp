@@ -24,10 +24,6 @@
 
 namespace {
 
-// What the page can do of what options ask of a host (platform/options.h): it always shows the
-// screen and records nothing.
-constexpr uint8_t kPageDoes = 0;
-
 // The longest the page may go without a turn of its own, so that it stays responsive.
 constexpr uint64_t kBreath = kPaceSecond / 1000 * 16;
 
@@ -109,7 +105,7 @@ bool WebHostOpen() {
 
 bool HostStart() {
     // The page refuses these before the program starts; a program started otherwise says so.
-    RefuseOptionsNotHonoured(kPageDoes, "the web page");
+    RefuseOptionsNotHonoured(kWebPageDoes, "the web page");
     WebSetFont(Font8x8);
     Open = true;
     ForgetShown();

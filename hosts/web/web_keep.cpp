@@ -11,7 +11,7 @@
 
 // FIDELITY 57: a file in the page's folder counts as saved only once the browser's storage has
 // committed it; until then the program waits here (the page's other work goes on), and a
-// failure comes back as the write's failure.
+// failure comes back as the write's failure. FIDELITY 63: a file anywhere else is refused.
 int HostKeepFile(int folder, const char* leaf, int handle, bool createNew) {
     struct stat info;
     if (fstat(handle, &info) != 0) return errno;
@@ -38,6 +38,8 @@ int HostKeepFile(int folder, const char* leaf, int handle, bool createNew) {
         return ENOSPC;
     case WebKept::StoreGone:
         return ENOMEDIUM;
+    case WebKept::Outside:
+        return ENOENT; // as a folder that does not exist: DOS error 3, path not found
     default:
         return EIO;
     }

@@ -84,7 +84,7 @@ void WebSetFont(const uint8_t* glyphs) {
 WebKept WebKeepFile(int folder, const char* leaf, const uint8_t* bytes, size_t count,
                     bool createNew) {
     int kept = PageKeepFile(folder, leaf, bytes, count, createNew ? 1 : 0);
-    return kept >= 0 && kept <= int(WebKept::Failed) ? WebKept(kept) : WebKept::Failed;
+    return kept >= 0 && kept <= int(WebKept::Outside) ? WebKept(kept) : WebKept::Failed;
 }
 
 void WebSetLocks(bool capsLock, bool scrollLock) {

@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// What the page can do of what options ask of a host (hostNeeds, platform/options.h): it always
+// shows the screen and records nothing. The host refuses the others at its start, and the page
+// (options.js, made from this at build time) before the program starts.
+constexpr uint8_t kWebPageDoes = 0;
+
 // What the page hands the host, one event at a time, packed in an int: the kind in bits 24 and
 // up, its data below.
 enum WebEventKind : int {
@@ -83,15 +88,25 @@ void WebSetInput(int flags, const char* label);
 // share link reads the slot off the screen.
 void WebSetFont(const uint8_t* glyphs);
 
-// What the page's storage made of a file handed to it by WebKeepFile.
-enum class WebKept : int { Kept = 0, Exists = 1, NoRoom = 2, StoreGone = 3, Failed = 4 };
+// What the page's storage made of a file handed to it by WebKeepFile. Outside: the file is not
+// in the folder the page keeps, and is refused (FIDELITY 63).
+enum class WebKept : int {
+    Kept = 0,
+    Exists = 1,
+    NoRoom = 2,
+    StoreGone = 3,
+    Failed = 4,
+    Outside = 5
+};
 
 // Hands the page the new bytes of the file that is about to take the name leaf in the folder
 // open as the descriptor folder, and waits (the program suspended, the page running) until the
-// browser's storage has committed them, when that folder is the one the page keeps; Kept at
-// once for any other folder, and for every folder while the page keeps its folder in memory
-// only. createNew: the name must be new to the storage too (Exists when another tab made it).
-// FIDELITY 60: every tab of the site shares the folder, file by file.
+// browser's storage has committed them, when that folder is the one the page keeps; Outside at
+// once for any other folder; Kept at once while the page keeps its folder in memory only.
+// createNew: the name must be new to the storage too (Exists when another tab made it); the
+// page keeps such a file (a rescued one) apart when the storage refuses it. Every call returns,
+// whatever the storage does (the page bounds each change in time). FIDELITY 60: every tab of
+// the site shares the folder, file by file.
 WebKept WebKeepFile(int folder, const char* leaf, const uint8_t* bytes, size_t count,
                     bool createNew);
 

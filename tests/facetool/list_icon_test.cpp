@@ -86,6 +86,66 @@ TEST_F(ListTest, WarnsAboutWhatTheShowCutsAndRefusesWhatBreaksTheList) {
     EXPECT_EQ(Tool({"check", "show/faces.dat"}).exitCode, 0);
 }
 
+// A name that reaches a face in the list's folder, or below it, by another way (a whole path,
+// a path from the current folder) is written as the show opens it from there; a whole path to
+// a face elsewhere, which the show cuts at 12 characters, is refused.
+TEST_F(ListTest, NamesAreWrittenAsTheShowOpensThemFromTheListsFolder) {
+    std::filesystem::create_directories(Path("show/sub"));
+    WriteFileBytes(Path("show/a.fac"), FaceBytes(3, 3, std::vector<uint8_t>(9, 0)));
+    WriteFileBytes(Path("show/sub/b.fac"), FaceBytes(3, 3, std::vector<uint8_t>(9, 0)));
+    WriteFileBytes(Path("c.fac"), FaceBytes(3, 3, std::vector<uint8_t>(9, 0)));
+    struct Case {
+        std::vector<std::string> names;
+        std::string list;
+        std::string written; // "" when refused
+        std::string err;
+    };
+    const std::string whole = dir + "/show/a.fac";
+    const Case cases[] = {
+        {{whole, "show/sub/b.fac", "a.fac"},
+         whole.substr(0, whole.size() - 5) + "faces.dat",
+         "a.fac\r\nsub/b.fac\r\na.fac\r\n",
+         "facetool: note: " + whole +
+             ": written as \"a.fac\", the name the show opens it by from " + dir +
+             "/show/\nfacetool: note: show/sub/b.fac: written as \"sub/b.fac\", the name the "
+             "show opens it by from " +
+             dir + "/show/\n"},
+        {{dir + "/c.fac"},
+         "here.dat",
+         "c.fac\r\n",
+         "facetool: note: " + dir +
+             "/c.fac: written as \"c.fac\", the name the show opens it by "
+             "from the current folder, where the list is\n"},
+        {{dir + "/c.fac"},
+         "show/far.dat",
+         "",
+         "facetool: " + dir +
+             "/c.fac: is not in show/, the list's folder, and the show reads "
+             "only the first 12 characters of a name (\"" +
+             dir.substr(0, 12) +
+             "\"): it cannot open "
+             "this one; put the face in the list's folder\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::vector<std::string> args = {"list"};
+        args.insert(args.end(), c.names.begin(), c.names.end());
+        args.insert(args.end(), {"-o", c.list});
+        ProgramRun run = Tool(args);
+        EXPECT_EQ(run.err, c.err);
+        std::string list = c.list[0] == '/' ? c.list : Path(c.list);
+        if (c.written.empty()) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_FALSE(FileExists(list));
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0);
+        std::vector<uint8_t> bytes = ReadFileBytes(list);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.written);
+        EXPECT_EQ(Tool({"check", list}).exitCode, 0);
+    }
+}
+
 TEST_F(ListTest, ReplacesAListOnlyWithForce) {
     WriteFileBytes(Path("new.fac"), FaceBytes(1, 1, {3}));
     WriteTextFile(Path("faces.dat"), "old.fac\n");

@@ -117,8 +117,9 @@ TEST_F(PaletteTest, CountsOtherThan256AreToldAsWhatTheyAre) {
     struct Case {
         const char* file;
         std::vector<uint8_t> content;
-        std::string err; // the whole of standard error
+        std::string err; // the whole of standard error, but the note of colours rounded
         int colours;     // colours that are not black
+        int rounded;     // colours not on the show's levels, told in a note
     };
     auto act = [](int count) {
         std::vector<uint8_t> bytes(768, 9);
@@ -132,31 +133,31 @@ TEST_F(PaletteTest, CountsOtherThan256AreToldAsWhatTheyAre) {
               "dark\r\n  40 50 60\r\n"),
          "facetool: note: four.gpl: holds 4 colours; colours 4 to 255 are black, as in the "
          "show\n",
-         4},
+         4, 2},
         {"one.gpl", text("GIMP Palette\n1 2 3\n"),
-         "facetool: note: one.gpl: holds 1 colour; colours 1 to 255 are black, as in the show\n",
+         "facetool: note: one.gpl: holds 1 colour; colours 1 to 255 are black, as in the show\n", 1,
          1},
         {"many.gpl", text(many),
          "facetool: warning: many.gpl: holds 300 colours; only the first 256 are used, as the "
          "show's palette has 256\n",
-         256},
+         256, 0},
         {"three.act", act(3),
          "facetool: note: three.act: holds 3 colours; colours 3 to 255 are black, as in the "
          "show\n",
-         3},
-        {"all.act", act(256), "", 256},
+         3, 3},
+        {"all.act", act(256), "", 256, 256},
         {"zero.act", act(0),
          "facetool: warning: zero.act: gives 0 as its colour count (bytes 768 and 769); a colour "
          "table holds 1 to 256; all 256 colours are read\n",
-         256},
+         256, 256},
         {"over.act", act(300),
          "facetool: warning: over.act: gives 300 as its colour count (bytes 768 and 769); a "
          "colour table holds 1 to 256; all 256 colours are read\n",
-         256},
+         256, 256},
         {"none.act", act(65535),
          "facetool: warning: none.act: gives 65535 (0xFFFF) as its colour count (bytes 768 and "
          "769), which is no count; all 256 colours are read\n",
-         256},
+         256, 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -164,7 +165,12 @@ TEST_F(PaletteTest, CountsOtherThan256AreToldAsWhatTheyAre) {
         std::string out = std::string(c.file) + ".col";
         ProgramRun run = Tool({"palette", c.file, "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, c.err);
+        std::string rounded = "";
+        if (c.rounded)
+            rounded = "facetool: note: " + out + ": " + std::to_string(c.rounded) + " of " +
+                      std::to_string(c.colours) + " colour" + (c.colours == 1 ? "" : "s") +
+                      " rounded to the show's levels\n";
+        EXPECT_EQ(run.err, c.err + rounded);
         std::vector<uint8_t> col = ReadFileBytes(Path(out));
         ASSERT_EQ(col.size(), 768u);
         int lit = 0;
@@ -240,7 +246,11 @@ TEST_F(PaletteTest, ReadsThePalettesRealToolsWrite) {
         std::string out = std::string(c.file) + ".col";
         ProgramRun run = Tool({"palette", c.file, "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, c.err);
+        // Amber's green, 128, is no level's colour (level 32 shows as 130): the .col rounds it.
+        std::string rounded = "facetool: note: " + out + ": 1 of " +
+                              (c.content == raw8 ? "256" : "2") +
+                              " colours rounded to the show's levels\n";
+        EXPECT_EQ(run.err, c.err + (c.content == raw6 ? "" : rounded));
         std::vector<uint8_t> col = ReadFileBytes(Path(out));
         ASSERT_EQ(col.size(), 768u);
         EXPECT_EQ(std::vector<uint8_t>(col.begin(), col.begin() + 6),
@@ -262,7 +272,8 @@ TEST_F(PaletteTest, AnEightBitFileReadAsLevelsIsRecognised) {
                        "--from act to read 8-bit colours\n");
     run = Tool({"palette", "x.col", "--from", "act", "-o", "eight.col"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "facetool: note: eight.col: 15 of 256 colours rounded to the show's "
+                       "levels\n");
     EXPECT_EQ(ReadFileBytes(Path("eight.col"))[3 * 15], 59); // 240 is nearest level 59
 }
 

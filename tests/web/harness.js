@@ -17,7 +17,8 @@ const kTypes = {
 };
 
 // Serves folder on 127.0.0.1 at a free port, and extra files {path: text} beside it or in the
-// place of its own (looked up at each request, so a test may change them); resolves to {url,
+// place of its own (looked up at each request, so a test may change them; a function in the
+// place of the text answers the request itself: (request, response)); resolves to {url,
 // close, requests}. The server alone does not keep node running, so that a test that fails
 // before it closes the server (a browser that does not start) ends at once, not at ctest's
 // timeout; a browser it serves does.
@@ -26,6 +27,10 @@ function serve(folder, extra) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     requests.push(url.pathname);
+    if (extra && typeof extra[url.pathname] === 'function') {
+      extra[url.pathname](request, response);
+      return;
+    }
     if (extra && extra[url.pathname] !== undefined) {
       response.writeHead(200, { 'Content-Type': kTypes[path.extname(url.pathname)] || 'text/plain' });
       response.end(extra[url.pathname]);

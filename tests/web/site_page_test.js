@@ -1,7 +1,8 @@
 // The site as a whole: after one visit it loads and both programs run with no network; a new
-// version of the site is what the next visit gets, and it replaces the kept copy; the browser
-// finds it installable, with a favicon drawn from a face; and axe-core finds no violation on
-// the landing page or either program's page (the canvas aside, which the programs draw).
+// version of the site is what the next visit gets (behind python3's http.server too), and it
+// replaces the kept copy; the browser finds it installable, with a favicon drawn from a face;
+// and axe-core finds no violation on the landing page or either program's page (the canvas
+// aside, which the programs draw).
 'use strict';
 
 const test = require('node:test');
@@ -60,6 +61,74 @@ test('after one visit the site runs with no network, and a new version replaces 
   } finally {
     await browser.close();
     await server.close().catch(() => {});
+  }
+});
+
+// The site copied into a folder of its own, every file's time set days back, served by the
+// README's own command (python3's http.server, which sends Last-Modified and no Cache-Control,
+// so that the browser's HTTP cache may keep a page for a tenth of its age).
+async function servedByPython(days) {
+  const { spawn } = require('child_process');
+  const os = require('os');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'faces-site-'));
+  fs.cpSync(h.site, dir, { recursive: true });
+  const then = new Date(Date.now() - days * 86400 * 1000);
+  const age = (folder) => {
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const file = path.join(folder, entry.name);
+      if (entry.isDirectory()) age(file);
+      fs.utimesSync(file, then, then);
+    }
+  };
+  age(dir);
+  const port = await new Promise((resolve) => {
+    const probe = require('net').createServer().listen(0, '127.0.0.1', () => {
+      const p = probe.address().port;
+      probe.close(() => resolve(p));
+    });
+  });
+  const python = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', dir],
+    { stdio: 'ignore' });
+  const url = 'http://127.0.0.1:' + port + '/';
+  for (let i = 0; ; i++) {
+    const up = await new Promise((resolve) => {
+      require('http').get(url, (response) => { response.resume(); resolve(true); }).on('error', () => resolve(false));
+    });
+    if (up) break;
+    if (i > 100) throw new Error('python3 -m http.server did not start');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return { url, dir, close: () => { python.kill(); fs.rmSync(dir, { recursive: true, force: true }); } };
+}
+
+test('behind python3 -m http.server, a rebuilt site is what the next visit of a page runs', async () => {
+  const server = await servedByPython(10);
+  const browser = await h.launch();
+  try {
+    const place = server.url + 'index.html?program=tumblemob';
+    const page = await h.openPage(browser, place);
+    await kept(page);
+    await page.goto(place, { waitUntil: 'load' }); // visited again: in the HTTP cache as well
+    await h.waitForProgram(page);
+
+    // The site rebuilt: a new page and worker, with the times a build gives them.
+    const index = fs.readFileSync(path.join(server.dir, 'index.html'), 'utf8');
+    const version = /content="([0-9a-f]+)"/.exec(index)[1];
+    fs.writeFileSync(path.join(server.dir, 'index.html'),
+      index.replace('<title>', '<meta name="faces-test" content="new">\n<title>'));
+    const worker = fs.readFileSync(path.join(server.dir, 'sw.js'), 'utf8');
+    fs.writeFileSync(path.join(server.dir, 'sw.js'), worker.replace("const VERSION = '" + version + "';", "const VERSION = 'next';"));
+
+    for (let visit = 0; visit < 3; visit++) {
+      await page.goto(place, { waitUntil: 'load' });
+      assert.strictEqual(await page.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null), 'new',
+        'visit ' + visit);
+      await h.waitForProgram(page);
+    }
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    server.close();
   }
 });
 

@@ -21,6 +21,7 @@ const FacesFiles = (() => {
   let persistAsked = false;
   let persisted = false;
   let unkept = false; // files were written this visit that the browser does not keep
+  let rescuesApart = false; // rescued files are kept apart from the folder (rescues.js)
 
   // ---- the folder in the program's file system ----------------------------------------------
 
@@ -70,6 +71,10 @@ const FacesFiles = (() => {
     } else if (mode === 'lost') {
       text = 'Files are not kept any more: ' + FacesStore.why() + ', so saves fail. Download what ' +
         'you want to keep, or store this tab\'s folder in the browser again.';
+    }
+    if (rescuesApart && FacesRescues.all().length) {
+      text += (text ? ' ' : '') + 'Rescued faces are kept apart in this browser until the folder\'s storage ' +
+        'takes them (on a later visit, or when the folder is stored again).';
     }
     storage.textContent = text;
     storage.hidden = !text;
@@ -130,15 +135,24 @@ const FacesFiles = (() => {
   }
 
   // A file the program has written and flushed, about to take its name (the web host waits for
-  // this, FIDELITY 57): kept by the storage when it is in the page's folder.
+  // this, FIDELITY 57): kept by the storage. FIDELITY 63: only the page's folder is kept, so a
+  // file the program writes anywhere else (a name such as /tmp/x.fac or ../x.fac) is refused,
+  // and the program's write fails as in a folder that does not exist. A rescued file (the
+  // editor's, at an abnormal end: the only files made new) that the storage refuses goes to
+  // the rescues' own store (rescues.js), or failing that to a download at once.
   async function keepFile(folderPath, name, bytes, createNew) {
-    if (folderPath !== folder) return Kept.kept;
+    if (folderPath !== folder) return Kept.outside;
     pending++;
     try {
       const result = await FacesStore.change([{ name, bytes, createNew }]);
       if (result.kept === Kept.kept) {
         known.set(name, result.stamp);
         afterWrite();
+        // A rescue into a folder that lives in this tab's memory only is kept apart as well, for
+        // a later visit.
+        if (createNew && FacesStore.mode() === 'memory' && FacesRescues.keep(name, bytes)) rescuesApart = true;
+      } else if (createNew && result.kept !== Kept.exists) {
+        return keepRescue(name, bytes, result);
       } else if (result.kept !== Kept.exists) { // a rescue tries the next name itself
         warn(failureText(name, result));
       }
@@ -149,6 +163,52 @@ const FacesFiles = (() => {
     } finally {
       pending--;
       filesChanged();
+    }
+  }
+
+  // FIDELITY 64: a rescue the storage refuses is kept apart, or downloaded.
+  function keepRescue(name, bytes, result) {
+    const reason = failureText(name, result).replace(/\.$/, '');
+    if (FacesRescues.keep(name, bytes)) {
+      rescuesApart = true;
+      known.set(name, Number.MAX_SAFE_INTEGER); // no other tab's change of the folder drops it
+      warn(reason + '; the page keeps it apart in this browser instead: it is in the panel now and ' +
+        'goes back into the folder on a later visit. Download it to be sure.');
+      return Kept.kept;
+    }
+    download(name, bytes);
+    warn(reason + ', nor kept apart: it was offered as a download.');
+    return result.kept;
+  }
+
+  // The rescued files kept apart (rescues.js) go back into the folder, each under its name or,
+  // when that holds other bytes, the first free name with -2, -3, ... before its extension; each
+  // leaves the rescues' store once the folder keeps it. While the folder is not kept they are
+  // in it for this visit only, and stay in the rescues' store.
+  async function bringBackRescues() {
+    for (const rescue of FacesRescues.all()) {
+      const dot = rescue.name.lastIndexOf('.');
+      const stem = dot > 0 ? rescue.name.slice(0, dot) : rescue.name;
+      const extension = dot > 0 ? rescue.name.slice(dot) : '';
+      for (let number = 1; number < 100; number++) {
+        const name = number < 2 ? rescue.name : stem + '-' + number + extension;
+        if (exists(name)) {
+          const have = FS.readFile(folder + '/' + name);
+          if (have.length === rescue.bytes.length && have.every((b, i) => b === rescue.bytes[i])) {
+            if (FacesStore.mode() === 'kept') FacesRescues.drop(rescue.name);
+            break;
+          }
+          continue;
+        }
+        const result = await FacesStore.change([{ name, bytes: rescue.bytes, createNew: true }]);
+        if (result.kept === Kept.exists) continue;
+        if (result.kept !== Kept.kept) { rescuesApart = true; break; }
+        putLocal(name, rescue.bytes);
+        known.set(name, result.stamp);
+        if (FacesStore.mode() === 'kept') FacesRescues.drop(rescue.name);
+        else rescuesApart = true;
+        break;
+      }
     }
   }
 
@@ -184,8 +244,13 @@ const FacesFiles = (() => {
     }
   }
 
-  // The storage was deleted under the page: the user may store this tab's folder again.
+  // The storage was deleted under the page: the user may store this tab's folder again, and
+  // every other tab that lost it then does the same (store.js), so that one click mends them
+  // all. The rescued files kept apart go back into the folder then too.
+  let storing = false;
   async function storeAgain() {
+    if (storing || FacesStore.mode() !== 'lost') return;
+    storing = true;
     const files = names().map((name) => ({ name, bytes: FS.readFile(folder + '/' + name) }));
     pending++;
     try {
@@ -199,8 +264,11 @@ const FacesFiles = (() => {
       const stored = new Set(records.map((r) => r.name));
       for (const r of records) { putLocal(r.name, r.bytes); known.set(r.name, r.stamp); }
       for (const name of names()) if (!stored.has(name)) removeLocal(name);
+      warning = '';
+      await bringBackRescues();
       describe();
     } finally {
+      storing = false;
       pending--;
       refresh();
     }
@@ -213,6 +281,8 @@ const FacesFiles = (() => {
     const records = await FacesStore.open({
       lost: () => describe(),
       remote: (changed, stamp) => { reconcile(changed, stamp); },
+      // Another tab stored its folder in the browser again: this one does too, if it lost it.
+      reopened: () => { if (FacesStore.mode() === 'lost' && FS) storeAgain(); },
     });
     if (navigator.storage && navigator.storage.persisted)
       persisted = await navigator.storage.persisted().catch(() => false);
@@ -245,6 +315,7 @@ const FacesFiles = (() => {
     }
     if (names().length === 0) storeExamples(await fetchExamples());
     if (remoteBeforeStart) await reconcile(null, 0);
+    await bringBackRescues();
   }
 
   // The examples go into the folder at once and into the storage meanwhile: the program need

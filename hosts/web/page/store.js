@@ -8,27 +8,56 @@
 //
 // Without IndexedDB, or with one that cannot open, the folder lives in this tab's memory only
 // (mode "memory"); when the storage goes away while the page is open (the site's data deleted),
-// every later change fails (mode "lost") until the user asks to store the folder again.
+// every later change fails (mode "lost") until the user asks to store the folder again, which
+// every tab then does at once.
+//
+// Every request and transaction ends: on its success, error or abort, when the connection
+// closes under it, or after a bound of time, as a failed change; a change that failed because
+// the site's data was deleted (even while the change was under way) counts as "gone", whatever
+// error the browser gave it.
 'use strict';
 
 const FacesStore = (() => {
   const kDatabase = 'faces-folder';
   const kOpenPatience = 5000; // ms an open may take before the folder stays in memory
+  const kChangePatience = 6000; // ms a change or a read may take before it counts as failed
+  const kAbortPatience = 1000; // ms between a transaction's error and its abort, at most
+  const kLostPatience = 500; // ms the connection may take to close after a deletion's abort
   // What a change came to, as the web host's WebKept has it.
-  const Kept = { kept: 0, exists: 1, noRoom: 2, gone: 3, failed: 4 };
+  const Kept = { kept: 0, exists: 1, noRoom: 2, gone: 3, failed: 4, outside: 5 };
 
   let db = null;
   let mode = 'opening'; // 'kept', 'memory' or 'lost'
   let why = ''; // why the folder is not kept, in words for the page
   let onLost = () => {};
   let onRemote = () => {};
+  let onReopened = () => {};
+  const ending = new Set(); // what ends each change under way when the storage is lost
   const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('faces-folder') : null;
-  if (channel) channel.onmessage = (event) => event.data && onRemote(event.data.names, event.data.stamp || 0);
+  if (channel) {
+    channel.onmessage = (event) => {
+      const data = event.data;
+      if (!data) return;
+      if (data.reopened) onReopened();
+      else onRemote(data.names, data.stamp || 0);
+    };
+  }
 
-  const request = (r) => new Promise((resolve, reject) => {
+  const patience = (ms, what) => new Promise((resolve, reject) => {
+    setTimeout(() => reject(new DOMException(what, 'TimeoutError')), ms);
+  });
+
+  // A request's result; it fails when the request does, when its transaction ends without it, or
+  // when the browser does not answer in time.
+  const request = (r) => Promise.race([new Promise((resolve, reject) => {
     r.onsuccess = () => resolve(r.result);
     r.onerror = () => reject(r.error);
-  });
+    if (r.transaction) {
+      r.transaction.addEventListener('abort', () => reject(r.transaction.error || new DOMException('aborted', 'AbortError')));
+    }
+  }), patience(kChangePatience, 'the browser\'s storage did not answer')]);
+
+  const deleted = 'the browser deleted this site\'s storage while the page was open';
 
   function lose(reason) {
     if (mode === 'lost') return;
@@ -36,7 +65,20 @@ const FacesStore = (() => {
     why = reason;
     if (db) { try { db.close(); } catch (e) { /* closing already */ } }
     db = null;
+    for (const end of [...ending]) end();
     onLost(reason);
+  }
+
+  // Whether the database is still there: false once the site's data was deleted, null when the
+  // browser does not say (in time).
+  async function stillThere() {
+    if (!indexedDB.databases) return null;
+    try {
+      const list = await Promise.race([indexedDB.databases(), patience(kAbortPatience, 'no answer')]);
+      return list.some((d) => d.name === kDatabase);
+    } catch (e) {
+      return null;
+    }
   }
 
   function openDatabase() {
@@ -59,8 +101,8 @@ const FacesStore = (() => {
         const d = opening.result;
         // Another page deleting or changing the database, or the browser closing it (the site's
         // data deleted): nothing written from now on would be kept.
-        d.onversionchange = () => lose('another page is deleting this site\'s storage');
-        d.onclose = () => lose('the browser closed this site\'s storage (its data was deleted)');
+        d.onversionchange = () => { if (db === d) lose('another page is deleting this site\'s storage'); };
+        d.onclose = () => { if (db === d) lose('the browser closed this site\'s storage (its data was deleted)'); };
         resolve(d);
       };
       opening.onerror = () => { clearTimeout(patience); reject(opening.error); };
@@ -74,12 +116,16 @@ const FacesStore = (() => {
     const done = await request(db.transaction('meta').objectStore('meta').get('migrated'));
     if (done) return;
     let files = [];
-    const known = indexedDB.databases ? (await indexedDB.databases()).some((d) => d.name === '/faces') : false;
+    const known = indexedDB.databases
+      ? await Promise.race([indexedDB.databases(), patience(kOpenPatience, 'no answer')])
+        .then((list) => list.some((d) => d.name === '/faces'), () => false)
+      : false;
     if (known) {
       const old = await new Promise((resolve) => {
         const r = indexedDB.open('/faces');
-        r.onsuccess = () => resolve(r.result);
-        r.onerror = () => resolve(null);
+        const timer = setTimeout(() => resolve(null), kOpenPatience);
+        r.onsuccess = () => { clearTimeout(timer); resolve(r.result); };
+        r.onerror = () => { clearTimeout(timer); resolve(null); };
       });
       if (old && old.objectStoreNames.contains('FILE_DATA')) {
         const store = old.transaction('FILE_DATA').objectStore('FILE_DATA');
@@ -95,7 +141,8 @@ const FacesStore = (() => {
     await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })), { quiet: true, skipTaken: true });
     const t = db.transaction('meta', 'readwrite');
     t.objectStore('meta').put(true, 'migrated');
-    await new Promise((resolve) => { t.oncomplete = t.onabort = t.onerror = resolve; });
+    await Promise.race([new Promise((resolve) => { t.oncomplete = t.onabort = t.onerror = resolve; }),
+      patience(kChangePatience, 'the browser\'s storage did not answer')]);
   }
 
   // Opens the storage; resolves to every file in it, [{name, bytes, stamp}], or to [] when the
@@ -103,6 +150,7 @@ const FacesStore = (() => {
   async function open(handlers) {
     onLost = handlers.lost || onLost;
     onRemote = handlers.remote || onRemote;
+    onReopened = handlers.reopened || onReopened;
     if (typeof indexedDB === 'undefined' || !indexedDB) {
       mode = 'memory';
       why = 'this browser gives the page no storage (IndexedDB)';
@@ -124,7 +172,8 @@ const FacesStore = (() => {
 
   // Opens the storage afresh after it was lost and adds files ([{name, bytes}], this tab's
   // folder) to it, but none over a file another tab has stored again meanwhile; true when the
-  // folder is kept again (the caller then reads it whole).
+  // folder is kept again (the caller then reads it whole). The other tabs hear of it, and those
+  // that lost the storage too do the same with their folders.
   async function reopen(files) {
     try {
       db = await openDatabase();
@@ -136,6 +185,8 @@ const FacesStore = (() => {
     }
     const result = await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })),
       { all: true, skipTaken: true });
+    // Every other tab that lost the storage stores its folder again too.
+    if (result.kept === Kept.kept && channel) channel.postMessage({ reopened: true });
     return result.kept === Kept.kept;
   }
 
@@ -148,11 +199,22 @@ const FacesStore = (() => {
     return found.filter((r) => r);
   }
 
-  function failure(error) {
+  // What a failed change came to: the storage full, a name taken, or gone when the site's data
+  // was deleted (the browser aborts the change as it deletes the data, with errors that do not
+  // say so, and closes the connection only afterwards).
+  async function failure(error) {
     const name = error && error.name;
     if (name === 'QuotaExceededError') return Kept.noRoom;
     if (name === 'ConstraintError') return Kept.exists;
-    return Kept.failed;
+    if (mode === 'kept') {
+      await new Promise((resolve) => {
+        const closed = () => { clearTimeout(timer); ending.delete(closed); resolve(); };
+        const timer = setTimeout(closed, kLostPatience);
+        ending.add(closed);
+      });
+    }
+    if (mode === 'kept' && (await stillThere()) !== true) lose(deleted);
+    return mode === 'lost' ? Kept.gone : Kept.failed;
   }
 
   // One change of the folder, all or nothing: ops [{name, bytes} | {name, bytes, createNew} |
@@ -161,7 +223,7 @@ const FacesStore = (() => {
   // names that were taken (left out, not failed). The other tabs hear of it, with its stamp,
   // unless quiet: of its names, or of every file with options.all. options.durability
   // "relaxed" lets the browser report the commit before its data is on disk (for files that
-  // are not the user's work).
+  // are not the user's work). It always resolves, within kChangePatience and a little more.
   function change(ops, options) {
     options = options || {};
     if (mode === 'memory') return Promise.resolve({ kept: Kept.kept, stamp: 0, taken: [] });
@@ -173,10 +235,30 @@ const FacesStore = (() => {
         t = db.transaction(['files', 'meta'], 'readwrite', { durability: options.durability || 'strict' });
       } catch (e) {
         // The connection is closing: the site's data was deleted under the page.
-        lose('the browser deleted this site\'s storage while the page was open');
+        lose(deleted);
         resolve({ kept: Kept.gone, stamp: 0, taken: [] });
         return;
       }
+      let over = false;
+      const timers = [];
+      const end = (outcome) => {
+        if (over) return;
+        over = true;
+        for (const timer of timers) clearTimeout(timer);
+        ending.delete(gone);
+        resolve(outcome);
+      };
+      const fail = (e) => {
+        if (over) return;
+        try { t.abort(); } catch (x) { /* over already */ }
+        end(failure(e).then((kept) => ({ kept, stamp: 0, taken: [], error: e })));
+      };
+      // The storage lost while the change is under way (the connection closed): nothing of it is
+      // kept.
+      const gone = () => end({ kept: Kept.gone, stamp: 0, taken: [] });
+      ending.add(gone);
+      timers.push(setTimeout(() => fail(new DOMException('the browser\'s storage did not answer', 'TimeoutError')),
+        kChangePatience));
       const files = t.objectStore('files');
       const meta = t.objectStore('meta');
       let stamp = 0;
@@ -203,23 +285,18 @@ const FacesStore = (() => {
         }
       };
       t.oncomplete = () => {
+        if (over) return;
         const names = options.all ? null : ops.map((o) => o.name).filter((n) => !taken.includes(n));
         if (!options.quiet && channel) channel.postMessage({ names, stamp });
-        resolve({ kept: Kept.kept, stamp, taken });
+        end({ kept: Kept.kept, stamp, taken });
       };
-      t.onabort = () => {
-        const e = error || t.error;
-        // A transaction the browser aborted as it closed the connection: the storage is gone.
-        if (!e || e.name === 'AbortError' || e.name === 'UnknownError') {
-          let closing = !db;
-          try { if (db) db.transaction('meta'); } catch (x) { closing = true; }
-          if (closing) {
-            lose('the browser deleted this site\'s storage while the page was open');
-            resolve({ kept: Kept.gone, stamp: 0, taken: [], error: e });
-            return;
-          }
-        }
-        resolve({ kept: failure(e), stamp: 0, taken: [], error: e });
+      // The abort's own error says why; the requests' AbortErrors only follow from it.
+      t.onabort = () => fail(error && error.name !== 'AbortError' ? error : t.error || error);
+      // An error is followed by the abort, but not when the connection is going away meanwhile.
+      t.onerror = (event) => {
+        const e = (event.target && event.target.error) || t.error;
+        error = error || e;
+        timers.push(setTimeout(() => fail(error), kAbortPatience));
       };
     });
   }

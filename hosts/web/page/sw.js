@@ -1,9 +1,10 @@
 // The site's service worker: after one visit the site loads and both programs run with no
 // network. It keeps a copy of every file of one version of the site (make_site.js writes the
 // version and the list into the copy of this file in the site folder). A page is asked of the
-// network first, so that a new version of the site is the one a visit gets as soon as there is
-// one; every file a page names carries its version, so it comes from this copy only when it is
-// of this version. A new version of this file (the browser looks at every visit) takes the new
+// network first, past the browser's HTTP cache (which a server's Last-Modified alone lets keep
+// an old page for days), so that a new version of the site is the one a visit gets as soon as
+// there is one; every file a page names carries its version, so it comes from this copy only
+// when it is of this version. A new version of this file (the browser looks at every visit) takes the new
 // version's copy and drops the old one.
 'use strict';
 
@@ -36,7 +37,8 @@ async function fromNetwork(request) {
 
 async function page(request) {
   try {
-    return await fromNetwork(request);
+    // The server is asked whether the page changed whatever the HTTP cache holds.
+    return await fromNetwork(new Request(request.url, { cache: 'no-cache', credentials: 'same-origin' }));
   } catch (e) {
     const copy = await caches.open(CACHE).then((cache) => cache.match('index.html'));
     return copy || Response.error();
