@@ -325,6 +325,21 @@ TEST(Options, HeadlessNeedsAScriptAndAMissingScriptNamesNoLine) {
     }
 }
 
+// A host refuses an option it cannot honour rather than ignore it: a headless run records
+// nothing, so --record ends it at once with exit code 1, before any key, and writes no file.
+TEST(Options, AHeadlessRunRefusesToRecord) {
+    std::string dir = MakeTempDir("options-record");
+    WriteTextFile(dir + "/keys.txt", "key Esc\n");
+    for (const char* program : {MOBEDIT_PATH, TUMBLEMOB_PATH}) {
+        std::string name = std::filesystem::path(program).filename().string();
+        ProgramRun run =
+            RunProgram(program, {"--headless", "--script", "keys.txt", "--record", "run.gif"}, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, name + ": --record is not available in a headless run\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/run.gif"));
+    }
+}
+
 // The programs still ignore every argument that is no option, as on DOS; one written like an
 // option gets a warning, with the option it is nearest to when there is one.
 TEST(Options, ArgumentsWrittenLikeOptionsAreWarnedAboutAndIgnored) {

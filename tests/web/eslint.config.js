@@ -12,14 +12,19 @@ const globals = require('globals');
 const root = path.join(__dirname, '../..');
 const page = path.join(root, 'hosts/web/page');
 
-// The constants the page's scripts share: each script's top-level "const FacesName", the
-// scripts made at build time (options.js, scan_codes.js, editor_commands.js) and the programs'
-// factories (emscripten's EXPORT_NAME).
-const shared = { FacesOptions: 'readonly', FacesScan: 'readonly', FacesEditorCommands: 'readonly',
-  Mobedit: 'readonly', Tumblemob: 'readonly' };
-for (const file of fs.readdirSync(page).filter((f) => f.endsWith('.js'))) {
-  const text = fs.readFileSync(path.join(page, file), 'utf8');
+// The constants the page's scripts share: each script's top-level "const FacesName", those of
+// the scripts made at build time (options.js, ...: each tool writes "const FacesName") and the
+// programs' factories (emscripten's EXPORT_NAME).
+const shared = { Mobedit: 'readonly', Tumblemob: 'readonly' };
+const sources = [
+  ...fs.readdirSync(page).filter((f) => f.endsWith('.js')).map((f) => path.join(page, f)),
+  ...['hosts/web/tools', 'editor/tools'].flatMap((dir) =>
+    fs.readdirSync(path.join(root, dir)).map((f) => path.join(root, dir, f))),
+];
+for (const file of sources) {
+  const text = fs.readFileSync(file, 'utf8');
   for (const m of text.matchAll(/^const (Faces[A-Za-z]*)\b/gm)) shared[m[1]] = 'readonly';
+  for (const m of text.matchAll(/"const (Faces[A-Za-z]*) = /g)) shared[m[1]] = 'readonly';
 }
 
 const node = { ...globals.node };
