@@ -162,6 +162,13 @@ inline constexpr EditorCommandGroup kEditorCommandGroups[] = {
     {CommandGroup::Quit, "quit (asks first if unsaved)", 1},
 };
 
+// The character code that runs the command id first (0 for none).
+constexpr uint8_t CommandCode(CommandId id) {
+    for (const EditorCommand& command : kEditorCommands)
+        if (command.id == id) return command.codes[0];
+    return 0;
+}
+
 // The command that the character code runs, or nullptr for none.
 const EditorCommand* FindEditorCommand(uint8_t code);
 
