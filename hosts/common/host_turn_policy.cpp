@@ -105,7 +105,3 @@ void ShowingHostTurn(HostTurn why) {
 void NoteHostPresented() {
     NotePresented(&PcPace, HostIoNow());
 }
-
-bool HostRefreshDue() {
-    return RefreshDue(PcPace, HostIoNow());
-}

@@ -44,5 +44,3 @@ void ShowingHostStart(bool modeAtOnce);
 void ShowingHostTurn(HostTurn why);
 // A host's present notes the time here, for the refresh.
 void NoteHostPresented();
-// Whether a refresh is due now.
-bool HostRefreshDue();
