@@ -16,6 +16,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "hosts/common/host_options.h"
 #include "hosts/common/host_overlay.h"
 #include "hosts/common/host_turn_policy.h"
 #include "hosts/pace/host_pace.h"
@@ -27,6 +28,7 @@
 #include "hosts/window/window_record.h"
 #include "hosts/window/window_screenshot.h"
 #include "platform/keyboard.h"
+#include "platform/options.h"
 #include "platform/video.h"
 
 namespace {
@@ -248,6 +250,7 @@ void HostIoUpkeep(uint64_t now) {
 }
 
 bool WindowHostStart() {
+    RefuseOptionsNotHonoured(kHostRecords, "a window"); // --headless chooses the headless host
     const char* name = Options.programName ? Options.programName : "window";
     if (!DisplayOpen(name, Options.scale, Options.squarePixels)) return false;
     if (Options.recordPath && !RecordStart(Options.recordPath, !Options.squarePixels)) {
