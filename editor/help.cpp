@@ -1,25 +1,27 @@
 // Editor help: the text of the keys and modes, 40 columns wide at most, and the --help text.
 #include "editor/help.h"
 
+#include <cstdio>
+
+#include "editor/commands.h"
 #include "platform/platform.h"
 
 namespace {
 
-const char kAbout[] =
+// Before the commands' lines (commands.h).
+const char kAboutBefore[] =
     "The face editor: ten slots of face images up to 80 x 80, painted on a magnified grid.\n"
     "\n"
     "The arrows, Home, End, Page Up and Page Down, by the lock keys:\n"
     "  neither lock      move the cursor (Home/End: first/last column, PgUp/PgDn: row)\n"
     "  Scroll Lock on    scroll the view over the image (Ctrl+F11 toggles Scroll Lock)\n"
     "  Caps Lock on      choose the pen colour (Up/Down by 1, Left/Right by 16)\n"
-    "Commands:\n"
-    "  Space  paint        U  take the colour under the cursor    + -  next/previous slot\n"
-    "  S  save the slot    L  load a face     `  load a palette   X Y  set width/height\n"
-    "  H h  mirror image/window   V v  flip image/window   ] [ . ,  rotate right/left/down/up\n"
-    "  E e  erase image/window    c  copy the window       p  paste\n"
-    "  Ctrl+Z Ctrl+Y  undo, redo the last change to the slot (a key or a mouse stroke)\n"
-    "  Esc  end (in a window or the page, with a slot not saved, it asks first: Esc again\n"
-    "       quits without saving, any other key goes back to painting)\n"
+    "Commands:\n";
+
+// After the commands' lines (commands.h).
+const char kAboutAfter[] =
+    "  (the question before Esc is asked in a window or the page: Esc again quits without\n"
+    "  saving, any other key goes back to painting)\n"
     "Mouse: click or drag on the grid to paint, right-click to take a cell's colour, click a\n"
     "  swatch for the pen colour, the wheel scrolls the view. In the window F1 shows the keys.\n"
     "At the prompts Enter alone cancels; the window's title says what is asked.\n"
@@ -36,33 +38,36 @@ const char kAbout[] =
 // The one run-time error that still ends the editor; its commands carry on after every other.
 const char kErrorEnds[] = "  203  heap overflow at start-up (only with --heap-limit)\n";
 
-const char kHelp[] = "MOBEDIT - any key or click closes help\n"
-                     "Arrows Home End PgUp PgDn: the cursor\n"
-                     " with Caps Lock on: choose the colour\n"
-                     " with Scroll Lock on: scroll the view\n"
-                     "Space  paint         U  pick up colour\n"
-                     "+ -    next, previous slot (0 to 9)\n"
-                     "S L `  save, load a face; load palette\n"
-                     "X Y    set the image's width, height\n"
-                     "H h    mirror the image, the window\n"
-                     "V v    flip the image, the window\n"
-                     "] [    rotate the rows right, left\n"
-                     ". ,    rotate the image down, up\n"
-                     "E e    erase the image, the window\n"
-                     "c p    copy, paste the window\n"
-                     "Ctrl+Z Ctrl+Y  undo, redo in the slot\n"
-                     "Esc    quit (asks first if unsaved)\n"
-                     "Mouse: click or drag on the grid to\n"
-                     " paint, right click to pick up, click\n"
-                     " a swatch for the pen, wheel to scroll\n"
-                     "(the window: the grid's 36 x 36 cells)";
+// The F1 help: the heading and the modes, the commands' lines (commands.h), the mouse.
+const char kHelpBefore[] = "MOBEDIT - any key or click closes help\n"
+                           "Arrows Home End PgUp PgDn: the cursor\n"
+                           " with Caps Lock on: choose the colour\n"
+                           " with Scroll Lock on: scroll the view\n";
+const char kHelpAfter[] = "Mouse: click or drag on the grid to\n"
+                          " paint, right click to pick up, click\n"
+                          " a swatch for the pen, wheel to scroll\n"
+                          "(the window: the grid's 36 x 36 cells)";
+
+constexpr int kLinesSize = 2048; // the commands' lines
+char About[sizeof kAboutBefore + kLinesSize + sizeof kAboutAfter];
+char Help[sizeof kHelpBefore + kLinesSize + sizeof kHelpAfter];
+
+// The texts with the commands' lines, made once before main.
+const bool TextsMade = [] {
+    char lines[kLinesSize];
+    bool made = WriteCommandList(lines, sizeof lines);
+    std::snprintf(About, sizeof About, "%s%s%s", kAboutBefore, made ? lines : "", kAboutAfter);
+    made = WriteCommandHelp(lines, sizeof lines) && made;
+    std::snprintf(Help, sizeof Help, "%s%s%s", kHelpBefore, lines, kHelpAfter);
+    return made;
+}();
 
 } // namespace
 
 // The editor draws no random numbers and only waits for keys: --seed and --speed say nothing to
 // it, and its --help leaves them out.
-const PlatformProgram kMobeditProgram = {"mobedit", kAbout, "Esc", kErrorEnds, 0};
+const PlatformProgram kMobeditProgram = {"mobedit", About, "Esc", kErrorEnds, 0};
 
 void OfferEditorHelp() {
-    PlatformSetHelp(kHelp);
+    PlatformSetHelp(Help);
 }

@@ -3,6 +3,7 @@
 // update and the exit.
 #include "editor/keyloop.h"
 
+#include "editor/commands.h"
 #include "editor/filecmds.h"
 #include "editor/mouse.h"
 #include "editor/screen.h"
@@ -20,21 +21,12 @@
 namespace {
 
 constexpr uint8_t kKeyExtended = 0;
-constexpr uint8_t kKeySpace = 32;
-constexpr uint8_t kKeyEsc = 27;
-constexpr uint8_t kKeyUndo = 26; // Ctrl+Z
-constexpr uint8_t kKeyRedo = 25; // Ctrl+Y
 
 constexpr int kLastCell = kGridCells - 1; // 35
 constexpr int kViewSpan = kGridCells - 1; // sizes above this many leave room to scroll
 
 int CellCentre(int cell) {
     return 5 * cell + 2;
-}
-
-// Only a..z become A..Z.
-uint8_t UpperCase(uint8_t key) {
-    return key >= 'a' && key <= 'z' ? uint8_t(key - 'a' + 'A') : key;
 }
 
 void FillColourBox() {
@@ -211,51 +203,76 @@ void SwitchSlot(bool next) {
     ShowSlotNumber();
 }
 
-// The character commands after "U" and Space, in the order they are tested; at most one matches.
-void RunCommand(uint8_t key) {
-    uint8_t upper = UpperCase(key);
-    if (upper == 'S') {
+// The character commands after "U" and Space (commands.h).
+void RunCommand(CommandId id) {
+    switch (id) {
+    case CommandId::Save:
         SaveFace();
-    } else if (upper == 'L') {
+        break;
+    case CommandId::Load:
         LoadFace();
-    } else if (key == '`') {
+        break;
+    case CommandId::LoadPalette:
         LoadEditorPalette();
-    } else if (upper == 'X') {
+        break;
+    case CommandId::SetWidth:
         SetImageWidth();
-    } else if (upper == 'Y') {
+        break;
+    case CommandId::SetHeight:
         SetImageHeight();
-    } else if (key == '+') {
+        break;
+    case CommandId::NextSlot:
         SwitchSlot(true);
-    } else if (key == '-') {
+        break;
+    case CommandId::PreviousSlot:
         SwitchSlot(false);
-    } else if (key == 'H') {
+        break;
+    case CommandId::MirrorImage:
         MirrorImage();
-    } else if (key == 'h') {
+        break;
+    case CommandId::MirrorWindow:
         MirrorWindow();
-    } else if (key == 'V') {
+        break;
+    case CommandId::FlipImage:
         FlipImage();
-    } else if (key == 'v') {
+        break;
+    case CommandId::FlipWindow:
         FlipWindow();
-    } else if (key == ']') {
+        break;
+    case CommandId::RotateRight:
         RotateRight();
-    } else if (key == '[') {
+        break;
+    case CommandId::RotateLeft:
         RotateLeft();
-    } else if (key == '.') {
+        break;
+    case CommandId::RotateDown:
         RotateDown();
-    } else if (key == ',') {
+        break;
+    case CommandId::RotateUp:
         RotateUp();
-    } else if (key == 'E') {
+        break;
+    case CommandId::EraseImage:
         EraseImage();
-    } else if (key == 'e') {
+        break;
+    case CommandId::EraseWindow:
         EraseWindow();
-    } else if (key == 'c') {
+        break;
+    case CommandId::CopyWindow:
         CopyWindow();
-    } else if (key == 'p') {
+        break;
+    case CommandId::PasteWindow:
         PasteWindow();
-    } else if (key == kKeyUndo) { // FIDELITY 30: undo and redo are additions
+        break;
+    case CommandId::Undo: // FIDELITY 30: undo and redo are additions
         UndoChange();
-    } else if (key == kKeyRedo) {
+        break;
+    case CommandId::Redo:
         RedoChange();
+        break;
+    case CommandId::Paint: // the key pass's own, before every other command
+    case CommandId::PickUp:
+    case CommandId::Quit:
+        break;
     }
 }
 
@@ -308,17 +325,19 @@ void KeyPass() {
     HistoryEndStroke(); // a key during a stroke is a step of its own
     if (key == kKeyExtended) HandleExtendedKey();
 
-    if (UpperCase(key) == 'U') {
+    const EditorCommand* command = FindEditorCommand(key);
+    auto is = [command](CommandId id) { return command && command->id == id; };
+    if (is(CommandId::PickUp)) {
         RemoveSwatchMarker();
         PenColour = UnderColour;
     }
     DrawSwatchMarker();
-    if (key == kKeySpace) Paint();
-    RunCommand(key);
+    if (is(CommandId::Paint)) Paint();
+    if (command) RunCommand(command->id);
     FollowCursor();
     HistoryEndPass(false);
 
-    if (key == kKeyEsc) {
+    if (is(CommandId::Quit)) {
         TextMode(LastMode());
         Halt(0);
     }

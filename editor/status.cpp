@@ -3,13 +3,14 @@
 
 #include <cstdio>
 
+#include "editor/commands.h"
 #include "editor/slots.h"
 #include "editor/unsaved.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr uint8_t kKeyEsc = 27;
+constexpr uint8_t kKeyEsc = CommandCode(CommandId::Quit); // the question stands before it
 
 bool SavedShown; // the status line shows a Save's result
 

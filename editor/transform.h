@@ -1,4 +1,4 @@
-// Image transformations: twelve one-key commands on the current slot's plane. The upper-case
+// Image transformations: one-key commands on the current slot's plane (commands.h). The upper-case
 // ones work on the whole image, the lower-case ones on the window (the 36 x 36 block of plane
 // cells that the grid shows). ScratchPlane is the clipboard of copy and paste and the temporary
 // storage of the other commands, which overwrite exactly the cells each comment names. Every

@@ -29,6 +29,7 @@ struct PlatformOptions {
     const char* screenshotsPath; // --screenshots DIR: F12's folder, nullptr for the default
     uint32_t heapLimit;          // --heap-limit BYTES, 0 for none
     const char* programName;
+    uint32_t given; // bit OptionId of each option on the command line (platform/options.h)
 };
 extern PlatformOptions Options;
 

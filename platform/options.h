@@ -30,19 +30,26 @@ enum class OptionId : uint8_t {
 constexpr uint8_t kDrawsRandomNumbers = 1 << 0; // --seed
 constexpr uint8_t kRunsOnItsOwn = 1 << 1;       // frames at the PC's pace, not waiting: --speed
 
+// What a host must be able to do for an option to be honoured (PlatformOption::hostNeeds). A
+// host that cannot refuses the option at its start (hosts/common/host_options.h), and the web
+// page refuses it before the program starts.
+constexpr uint8_t kHostRunsUnseen = 1 << 0; // runs with nothing shown: --headless
+constexpr uint8_t kHostRecords = 1 << 1;    // records what it shows: --record
+
 struct PlatformOption {
     const char* name;  // "--seed"
     const char* value; // the value's name in the help ("N"), nullptr when it takes none
     const char* help;  // the help text; a '\n' goes on in the help's next line
     uint8_t needs;     // 0, or what a program must do for the option to mean something to it
     OptionId id;
+    uint8_t hostNeeds = 0; // what a host must do to honour it (kHostRunsUnseen, ...), or 0
 };
 
 // The table, in the order of the --help. Add a row here (and its case in the start-up's
 // TakeOption, its line in the programs' manual pages and the README's table) for a new option.
 inline constexpr PlatformOption kPlatformOptions[] = {
     {"--headless", nullptr, "run without a window; keys come only from the key script", 0,
-     OptionId::Headless},
+     OptionId::Headless, kHostRunsUnseen},
     {"--script", "FILE", "type the keys of the key script FILE (with or without a window)", 0,
      OptionId::Script},
     {"--seed", "N", "seed the random generator with the 32-bit value N, not the clock",
@@ -55,7 +62,8 @@ inline constexpr PlatformOption kPlatformOptions[] = {
      OptionId::Aspect},
     {"--stats", nullptr, "on exit, frames, seconds and frames per second on standard error", 0,
      OptionId::Stats},
-    {"--record", "FILE.gif", "record the window as an animated GIF", 0, OptionId::Record},
+    {"--record", "FILE.gif", "record the window as an animated GIF", 0, OptionId::Record,
+     kHostRecords},
     {"--screenshots", "DIR",
      "F12 saves screenshots in DIR (default: the pictures folder,\n"
      "xdg-user-dir PICTURES, else ~/Pictures, else the current one)",

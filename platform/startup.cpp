@@ -165,6 +165,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
                 if (i + 1 >= argc) BadOption(program.name, option->name, "needs a value");
                 value = argv[++i];
             }
+            Options.given |= 1u << unsigned(option->id);
             TakeOption(program, *option, value);
         } else if (std::strncmp(name, "--", 2) == 0 && name[2]) {
             WarnNotAnOption(program.name, name);

@@ -1,9 +1,13 @@
 // Headless host: keys and the mouse from the key script alone; nothing shown.
 #include "hosts/headless/headless_host.h"
 
+#include "hosts/common/host_options.h"
 #include "hosts/png/screenshot_png.h"
+#include "platform/options.h"
 
 bool HeadlessHostStart() {
+    // It shows nothing, so it records nothing: --record is refused, never ignored.
+    RefuseOptionsNotHonoured(kHostRunsUnseen, "a headless run");
     return true;
 }
 

@@ -1,5 +1,6 @@
 // Headless host: no window, no pacing; keys come from the key script alone, and a key wait
-// with the script used up ends the program ("script ended", exit code 1).
+// with the script used up ends the program ("script ended", exit code 1). It refuses --record
+// at its start (hosts/common/host_options.h): it shows nothing to record.
 //
 // Its operations are the host interface's (platform/host.h) under names of their own, so that
 // a chooser can link it beside another host: headless_only.cpp makes it the executable's one

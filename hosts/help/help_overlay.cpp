@@ -12,8 +12,8 @@ const char kHostKeys[] = "F12 screenshot   Alt+Enter full screen\n"
                          "Ctrl+F11 Scroll Lock on or off\n"
                          "Shift+wheel scrolls sideways";
 
-constexpr int kColumns = 40;
-constexpr int kRows = 24;
+constexpr int kColumns = kHelpOverlayColumns;
+constexpr int kRows = kHelpOverlayRows;
 constexpr int kScreenW = 320, kScreenH = 200;
 constexpr uint32_t kHeading = 0xFFFFFF55u; // the PC's yellow
 constexpr uint32_t kText = 0xFFFFFFFFu;

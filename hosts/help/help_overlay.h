@@ -9,7 +9,12 @@
 
 #include <cstdint>
 
-// Draws text (lines separated by '\n'; at most 40 characters of at most 24 lines are shown)
+// The box holds at most this many characters of at most this many lines.
+constexpr int kHelpOverlayColumns = 40;
+constexpr int kHelpOverlayRows = 24;
+
+// Draws text (lines separated by '\n'; at most kHelpOverlayColumns characters of at most
+// kHelpOverlayRows lines are shown)
 // over a 320 x 200 picture of 0xAARRGGBB pixels, pitch pixels a row: a black box with a grey
 // edge, the first line in yellow and the others in white.
 void DrawHelpOverlay(uint32_t* pixels, int pitch, const char* text);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host.h"
 #include "hosts/png/screenshot_png.h"
+#include "platform/host.h"
 #include "platform/video.h"
 
 namespace {

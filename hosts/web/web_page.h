@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// What the page can do of what options ask of a host (hostNeeds, platform/options.h): it always
+// shows the screen and records nothing. The host refuses the others at its start, and the page
+// (options.js, made from this at build time) before the program starts.
+constexpr uint8_t kWebPageDoes = 0;
+
 // What the page hands the host, one event at a time, packed in an int: the kind in bits 24 and
 // up, its data below.
 enum WebEventKind : int {
@@ -84,7 +89,7 @@ void WebSetInput(int flags, const char* label);
 void WebSetFont(const uint8_t* glyphs);
 
 // What the page's storage made of a file handed to it by WebKeepFile. Outside: the file is not
-// in the folder the page keeps, and is refused (FIDELITY 100).
+// in the folder the page keeps, and is refused (FIDELITY 63).
 enum class WebKept : int {
     Kept = 0,
     Exists = 1,

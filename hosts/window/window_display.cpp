@@ -7,11 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host.h"
-#include "hosts/help/help_overlay.h"
+#include "hosts/common/host_overlay.h"
+#include "hosts/common/host_picture.h"
 #include "hosts/window/window_record.h"
 #include "hosts/window/window_scale.h"
 #include "hosts/window/window_x_errors.h"
+#include "platform/host.h"
 #include "platform/video.h"
 
 namespace {
@@ -43,8 +44,7 @@ uint8_t ShownPixels[kScreenBytes];
 uint8_t ShownRgb[768];
 bool HaveShown;
 
-const char* OverlayText; // shown over the picture while not nullptr
-bool OverlayChanged;     // the help or question was shown or hidden since the last upload
+const char* UploadedOverlay; // the overlay's text in the picture last uploaded (host_overlay.h)
 
 bool RefusedDriver(const char* driver) {
     // These drivers draw into memory nobody sees: a window there is no window.
@@ -152,13 +152,8 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 // The picture in true colour into a texture, one row of it per row of the texture (rows from
 // Mix when the texture has the view's height).
 void UploadPicture() {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = 0xFF000000u | uint32_t(ShownRgb[i * 3]) << 16 |
-                     uint32_t(ShownRgb[i * 3 + 1]) << 8 | ShownRgb[i * 3 + 2];
     static uint32_t picture[kScreenBytes];
-    for (int i = 0; i < kScreenBytes; ++i) picture[i] = colours[ShownPixels[i]];
-    if (OverlayText) DrawHelpOverlay(picture, kScreenWidth, OverlayText);
+    ComposePicture(ShownPixels, ShownRgb, picture);
     SDL_Texture* texture = MixInUse ? RowsTexture : ScreenTexture;
     int rows = MixInUse ? RowsH : kScreenHeight;
     void* texels;
@@ -177,7 +172,7 @@ void UploadPicture() {
             row[x] = Blend(top[x], below[x], uint32_t(mix.weight));
     }
     SDL_UnlockTexture(texture);
-    OverlayChanged = false;
+    UploadedOverlay = OverlayText();
     UploadNeeded = false;
 }
 
@@ -250,16 +245,13 @@ void DisplayClose() {
 }
 
 void DisplayPresent(uint64_t nowMs, bool force) {
-    static const uint8_t kBlack[kScreenBytes] = {};
-    uint8_t rgb[768] = {};
-    const uint8_t* pixels = kBlack; // a text mode's text goes to standard output
-    if (GraphicsModeActive()) {
-        DacToRgb8(rgb);
-        pixels = VideoMemory;
-    }
+    uint8_t rgb[768];
+    const uint8_t* pixels;
+    CurrentScreen(&pixels, rgb); // black in a text mode, whose text goes to standard output
+    bool overlayChanged = OverlayText() != UploadedOverlay;
     bool changed = !HaveShown || std::memcmp(pixels, ShownPixels, kScreenBytes) != 0 ||
                    std::memcmp(rgb, ShownRgb, 768) != 0;
-    if (!changed && !OverlayChanged && !RedrawNeeded && !force) return;
+    if (!changed && !overlayChanged && !RedrawNeeded && !force) return;
     if (!ScreenTexture && !MakeScreenTexture()) return;
     if (LayoutDirty) Layout();
     if (changed) {
@@ -269,7 +261,7 @@ void DisplayPresent(uint64_t nowMs, bool force) {
         // The recording takes the picture itself, without the text over it.
         if (Recording()) RecordFrame(nowMs, ShownPixels, ShownRgb);
     }
-    if (changed || OverlayChanged || UploadNeeded) UploadPicture();
+    if (changed || overlayChanged || UploadNeeded) UploadPicture();
     SDL_SetRenderTarget(Renderer, nullptr);
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
@@ -309,15 +301,6 @@ void DisplayDeviceReset() {
     MixInUse = false;
     HaveShown = false;
     LayoutDirty = RedrawNeeded = true;
-}
-
-void DisplayShowHelp(const char* text) {
-    OverlayText = text;
-    OverlayChanged = true;
-}
-
-bool DisplayHelpShown() {
-    return OverlayText != nullptr;
 }
 
 bool DisplayScreenPoint(int windowX, int windowY, int* x, int* y) {

@@ -1,5 +1,6 @@
 // Window display: the SDL2 window, its renderer and the picture in it: the frame buffer in the
-// DAC's colours, sharply scaled and letterboxed (window_scale.h), or black in a text mode.
+// DAC's colours with the overlay's text over it (hosts/common/host_picture.h), sharply scaled
+// and letterboxed (window_scale.h), or black in a text mode.
 //
 // State: the window, the renderer, the screen texture and the whole-number enlargement used for
 // sharp scaling, the current view, and the picture last presented (to present only changes).
@@ -32,12 +33,6 @@ void DisplayDeviceReset();
 void DisplayToggleFullScreen();
 // The window's title.
 void DisplaySetTitle(const char* title);
-
-// The text over the picture (hosts/help/help_overlay.h): the help, or the program's
-// question before its quit key, shown from the next present on, or nullptr to hide it. The text
-// must live until it is hidden.
-void DisplayShowHelp(const char* text);
-bool DisplayHelpShown();
 
 // The screen pixel under a point of the window (in the window's coordinates, as its mouse
 // events give them), through the picture's letterboxing and scaling: true when the point lies

@@ -1,7 +1,8 @@
-// The window host: runs the programs at the PC's pace, presents the window's picture
-// (window_display.cpp) when a refresh is due, feeds the keyboard buffer and lock states from
-// the window's events (window_keys.cpp) and the mouse from its pointer (window_mouse.cpp), and
-// shows the program's help over the picture on F1 and its question before its quit key.
+// The window host: the window's I/O for the shared host policy (hosts/common/): it presents
+// the window's picture (window_display.cpp), feeds the keyboard buffer and lock states from the
+// window's events (window_keys.cpp) and the mouse from its pointer (window_mouse.cpp), sleeps
+// for the PC's pace and passes the user's keys through the help and question policy
+// (host_overlay.h).
 //
 // One thread: everything happens in the model's turns (WindowHostTurn). Frames are presented
 // at most about 70 times a second (the VGA's refresh), and only when the picture changed or the
@@ -15,7 +16,9 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "hosts/help/help_overlay.h"
+#include "hosts/common/host_options.h"
+#include "hosts/common/host_overlay.h"
+#include "hosts/common/host_turn_policy.h"
 #include "hosts/pace/host_pace.h"
 #include "hosts/png/screenshot_png.h"
 #include "hosts/window/window_display.h"
@@ -25,6 +28,7 @@
 #include "hosts/window/window_record.h"
 #include "hosts/window/window_screenshot.h"
 #include "platform/keyboard.h"
+#include "platform/options.h"
 #include "platform/video.h"
 
 namespace {
@@ -33,16 +37,12 @@ namespace {
 constexpr uint64_t kPumpInterval = kPaceSecond / 500;
 
 bool Open;
-bool Lost;       // the display's connection is gone: nothing more goes to SDL
-HostPace PcPace; // the PC's pace and the refresh (host_pace.h)
+bool Lost; // the display's connection is gone: nothing more goes to SDL
 uint64_t LastPump;
 
 bool SuppressText;    // the key press just handled types no text of its own
 uint8_t LastScanCode; // the physical key of the text that follows
 char Title[200];
-char Overlay[2200]; // the program's help and the window's own keys, or its question, when shown
-bool QuestionShown; // the text over the picture is the question before QuestionKey
-uint8_t QuestionKey;
 
 uint64_t Now() {
     timespec t;
@@ -58,12 +58,8 @@ void SleepUntil(uint64_t when) {
     }
 }
 
-// The PC's pace: each frame and each block of random draws takes its time on the PC; the
-// program waits here until the clock has caught up with that time.
-void Pace(HostTurn why) {
-    uint64_t now = Now();
-    uint64_t until = PaceUntil(&PcPace, now, PcTurnCost(why));
-    if (until > now) SleepUntil(until);
+void Pause(uint64_t time) {
+    SleepUntil(Now() + time);
 }
 
 void UpdateTitle() {
@@ -96,43 +92,22 @@ bool ModifierOrLock(SDL_Scancode scancode) {
            scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_MODE;
 }
 
-// FIDELITY 42: F1 (without Shift, Ctrl or Alt) shows the program's help over the picture when it
-// has one, instead of reaching it as the extended key 59; a key script's "key F1" still types it.
-// While the help is shown, the next key (a modifier or lock alone aside) hides it and is not
-// passed on; Ctrl+Break hides it and breaks as ever.
-// FIDELITY 50: the program's quit key (the editor's Esc while slots are unsaved) shows its
-// question instead of reaching it; while the question is shown that key again hides it and
-// reaches the program, any other key only hides it. Keys of a key script never come here.
-// True when the key was taken here.
-bool OverlayKey(const SDL_KeyboardEvent& key) {
+// The key press as the help and question policy sees it (host_overlay.h): F1 without Shift,
+// Ctrl or Alt is the help key. True when the policy took the key.
+bool OverlayTook(const SDL_KeyboardEvent& key) {
     WindowKey pc = TranslateKeyPress(key.keysym.scancode, key.keysym.sym, key.keysym.mod);
-    if (DisplayHelpShown()) {
-        if (key.repeat || ModifierOrLock(key.keysym.scancode)) return true;
-        DisplayShowHelp(nullptr);
-        if (pc.action == WindowKeyAction::Break) return false;
-        return !(QuestionShown && pc.action == WindowKeyAction::Put && pc.character == QuestionKey);
-    }
-    const char* question = PlatformQuestionText(&QuestionKey);
-    if (question && !key.repeat && pc.action == WindowKeyAction::Put &&
-        pc.character == QuestionKey) {
-        std::snprintf(Overlay, sizeof Overlay, "%s", question);
-        QuestionShown = true;
-        DisplayShowHelp(Overlay);
-        return true;
-    }
-    const char* help = PlatformHelpText();
-    if (key.keysym.scancode != SDL_SCANCODE_F1 || !help ||
-        (key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)))
-        return false;
-    HostHelpText(help, Overlay, sizeof Overlay);
-    QuestionShown = false;
-    DisplayShowHelp(Overlay);
-    return true;
+    OverlayKey overlay = {};
+    overlay.character = pc.action == WindowKeyAction::Put ? pc.character : 0;
+    overlay.helpKey = key.keysym.scancode == SDL_SCANCODE_F1 &&
+                      !(key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT));
+    overlay.held = key.repeat || ModifierOrLock(key.keysym.scancode);
+    overlay.ctrlBreak = pc.action == WindowKeyAction::Break;
+    return OverlayTakesKey(overlay);
 }
 
 void HandleKeyPress(const SDL_KeyboardEvent& key) {
     FollowKeyboardLocks(key.keysym.mod);
-    if (OverlayKey(key)) {
+    if (OverlayTook(key)) {
         SuppressText = true;
         return;
     }
@@ -230,37 +205,52 @@ void PumpEvents() {
 void Present(bool force) {
     UpdateTitle(); // a key script may have changed the locks
     FollowPointerVisibility();
-    uint64_t now = Now();
-    NotePresented(&PcPace, now);
-    DisplayPresent(now / 1000000, force);
+    NoteHostPresented();
+    DisplayPresent(Now() / 1000000, force);
 }
 
-// A short wait for the window's events, which handles them; ms may be 0.
-void WaitForEvents(int ms) {
+// A wait for the window's events of at most time, which handles them; time may be 0.
+void WaitForEvents(uint64_t time) {
+    int ms = int((time + 999999) / 1000000);
     if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     PumpEvents();
 }
 
-// The program waits for a key (or, with mouseToo, a key or a mouse change): the picture is
-// presented, then the script (while it lasts) or the window gives it. Returns also after a while
-// without one, so the model can look at its signals; the model's wait calls again.
-void KeyWait(bool mouseToo) {
-    auto given = [mouseToo] { return !KeyboardEmpty() || (mouseToo && MouseChanged()); };
-    uint64_t now = Now();
-    if (!RefreshDue(PcPace, now))
-        WaitForEvents(int((PcPace.lastPresent + kRefreshTime - now) / 1000000) + 1);
-    PumpEvents();
-    Present(false);
-    if (given()) return;
-    // A used-up script hands over to the window's keys.
-    if (ScriptActive() && (mouseToo ? ScriptServeInputWait() : ScriptServeKeyWait())) return;
-    WaitForEvents(int(kKeyWaitSlice / 1000000));
-    if (DisplayRedrawNeeded()) Present(false);
+// Unpaced, the window still looks at its events every kPumpInterval.
+void Upkeep(uint64_t now) {
+    if (now - LastPump >= kPumpInterval) PumpEvents();
 }
 
 } // namespace
 
+// The window's I/O for the host policy (host_turn_policy.h).
+uint64_t HostIoNow() {
+    return Now();
+}
+void HostIoPause(uint64_t time) {
+    Pause(time);
+}
+void HostIoWaitForEvents(uint64_t time) {
+    WaitForEvents(time);
+}
+void HostIoTakeEvents() {
+    PumpEvents();
+}
+void HostIoPresent(bool force) {
+    Present(force);
+}
+bool HostIoRedrawNeeded() {
+    return DisplayRedrawNeeded();
+}
+bool HostIoUnpacedLooks() {
+    return true;
+}
+void HostIoUpkeep(uint64_t now) {
+    Upkeep(now);
+}
+
 bool WindowHostStart() {
+    RefuseOptionsNotHonoured(kHostRecords, "a window"); // --headless chooses the headless host
     const char* name = Options.programName ? Options.programName : "window";
     if (!DisplayOpen(name, Options.scale, Options.squarePixels)) return false;
     if (Options.recordPath && !RecordStart(Options.recordPath, !Options.squarePixels)) {
@@ -273,7 +263,8 @@ bool WindowHostStart() {
     KeyboardForgetHostLocks();
     FollowKeyboardLocks(uint16_t(SDL_GetModState()));
     UpdateTitle();
-    PaceStart(&PcPace, Now());
+    OverlayHide();
+    ShowingHostStart(false); // a new mode shows at the next refresh
     PumpEvents();
     Present(true);
     return true;
@@ -281,29 +272,7 @@ bool WindowHostStart() {
 
 void WindowHostTurn(HostTurn why) {
     if (Lost) return; // the rescue's own file calls, on the way out
-    switch (why) {
-    case HostTurn::KeyTest:
-        Pace(why);
-        if (!Options.speedMax || Now() - LastPump >= kPumpInterval) PumpEvents();
-        if (!Options.speedMax || RefreshDue(PcPace, Now())) Present(false);
-        if (KeyboardEmpty() && ScriptActive()) ScriptServeKeyTest();
-        break;
-    case HostTurn::KeyWait:
-        KeyWait(false);
-        break;
-    case HostTurn::InputWait:
-        KeyWait(true);
-        break;
-    case HostTurn::RandomDraw:
-        Pace(why);
-        [[fallthrough]];
-    default: {
-        uint64_t now = Now();
-        if (now - LastPump >= kPumpInterval) PumpEvents();
-        if (RefreshDue(PcPace, now) || DisplayRedrawNeeded()) Present(false);
-        break;
-    }
-    }
+    ShowingHostTurn(why);
 }
 
 void WindowHostStop() {

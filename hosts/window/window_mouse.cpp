@@ -1,8 +1,9 @@
 // Window mouse: SDL's mouse events as the PC mouse's.
 #include "hosts/window/window_mouse.h"
 
-#include "platform/host.h"
+#include "hosts/common/host_overlay.h"
 #include "hosts/window/window_display.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool MoveTo(int wx, int wy) {
 }
 
 void Wheel(const SDL_MouseWheelEvent& wheel) {
-    if (DisplayHelpShown()) return;
+    if (OverlayText()) return; // the wheel does nothing while text is over the picture
     int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
     int down = -wheel.y * flip; // SDL counts up (away from the user) as positive
     int right = wheel.x * flip;
@@ -50,10 +51,7 @@ bool HandleMouseEvent(const SDL_Event& event) {
         MoveTo(event.motion.x, event.motion.y);
         return true;
     case SDL_MOUSEBUTTONDOWN:
-        if (DisplayHelpShown()) {
-            DisplayShowHelp(nullptr);
-            return true;
-        }
+        if (OverlayTakesClick()) return true;
         if (PcButton(event.button.button, &button) && MoveTo(event.button.x, event.button.y))
             MouseButtonDown(button);
         return true;

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "platform/host.h"
 #include "hosts/window/window_host.h"
+#include "platform/host.h"
 
 namespace {
 

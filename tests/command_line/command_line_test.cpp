@@ -249,9 +249,8 @@ TEST(Help, EachProgramDescribesItselfAndOnlyItsOwnOptions) {
     EXPECT_EQ(editor.exitCode, 0);
     EXPECT_EQ(editor.err, "");
     for (const char* text :
-         {"Usage: mobedit", "Caps Lock", "Scroll Lock", "Space  paint", "S  save the slot",
-          "Palette Load", "Esc  end", "Ctrl+Z", "Ctrl+Y", "undo, redo", "Enter alone cancels",
-          "--headless", "--script FILE", "--scale N", "--record FILE.gif"})
+         {"Usage: mobedit", "Caps Lock", "Scroll Lock", "Commands:", "Palette Load",
+          "Enter alone cancels", "--headless", "--script FILE", "--scale N", "--record FILE.gif"})
         EXPECT_NE(editor.out.find(text), std::string::npos) << text;
     for (const char* text : {"--seed", "--speed", "x.col\n", "faces.dat"})
         EXPECT_EQ(editor.out.find(text), std::string::npos) << text;
@@ -323,6 +322,21 @@ TEST(Options, HeadlessNeedsAScriptAndAMissingScriptNamesNoLine) {
         EXPECT_EQ(missing.exitCode, 1);
         EXPECT_EQ(missing.err,
                   "none.keys: cannot read the key script: No such file or directory\n");
+    }
+}
+
+// A host refuses an option it cannot honour rather than ignore it: a headless run records
+// nothing, so --record ends it at once with exit code 1, before any key, and writes no file.
+TEST(Options, AHeadlessRunRefusesToRecord) {
+    std::string dir = MakeTempDir("options-record");
+    WriteTextFile(dir + "/keys.txt", "key Esc\n");
+    for (const char* program : {MOBEDIT_PATH, TUMBLEMOB_PATH}) {
+        std::string name = std::filesystem::path(program).filename().string();
+        ProgramRun run =
+            RunProgram(program, {"--headless", "--script", "keys.txt", "--record", "run.gif"}, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, name + ": --record is not available in a headless run\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/run.gif"));
     }
 }
 

@@ -11,8 +11,10 @@ const fs = require('fs');
 const path = require('path');
 const vm = require('vm');
 
+// keys.js types the scan codes of the site's scan_codes.js, made from the model's own.
+const scanCodes = fs.readFileSync(path.join(process.env.FACES_SITE_DIR, 'scan_codes.js'), 'utf8');
 const source = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'hosts/web/page/keys.js'), 'utf8');
-const FacesKeys = vm.runInNewContext(source + '\nFacesKeys;');
+const FacesKeys = vm.runInNewContext(scanCodes + '\n' + source + '\nFacesKeys;');
 
 // An event: code, key, then modifiers among ctrl shift alt altgraph numlock.
 function press(code, key, ...modifiers) {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host.h"
 #include "hosts/window/window_keys.h"
+#include "platform/host.h"
 
 namespace {
 

@@ -36,10 +36,13 @@ const FacesArgs = (() => {
     return option ? option.value : null;
   }
 
-  // Options that make no sense in a page are refused, never ignored.
+  // Options that the page cannot honour (options.js: page false) are refused, never ignored.
   function refused(options) {
-    if (last(options, '--headless')) return '--headless: the page always shows the screen; run the native build for headless runs';
-    if (last(options, '--record')) return '--record: the page cannot record a GIF; run the native build to record';
+    for (const row of FacesOptions) {
+      if (!row.page && last(options, row.name)) {
+        return row.name + ': not available in the web page; run the native build for it';
+      }
+    }
     return null;
   }
 

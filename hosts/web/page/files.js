@@ -135,7 +135,7 @@ const FacesFiles = (() => {
   }
 
   // A file the program has written and flushed, about to take its name (the web host waits for
-  // this, FIDELITY 57): kept by the storage. FIDELITY 100: only the page's folder is kept, so a
+  // this, FIDELITY 57): kept by the storage. FIDELITY 63: only the page's folder is kept, so a
   // file the program writes anywhere else (a name such as /tmp/x.fac or ../x.fac) is refused,
   // and the program's write fails as in a folder that does not exist. A rescued file (the
   // editor's, at an abnormal end: the only files made new) that the storage refuses goes to
@@ -166,7 +166,7 @@ const FacesFiles = (() => {
     }
   }
 
-  // FIDELITY 101: a rescue the storage refuses is kept apart, or downloaded.
+  // FIDELITY 64: a rescue the storage refuses is kept apart, or downloaded.
   function keepRescue(name, bytes, result) {
     const reason = failureText(name, result).replace(/\.$/, '');
     if (FacesRescues.keep(name, bytes)) {

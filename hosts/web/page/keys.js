@@ -4,31 +4,21 @@
 'use strict';
 
 const FacesKeys = (() => {
-  // PC set-1 scan codes by KeyboardEvent.code.
-  const scanCodes = {
-    Escape: 0x01, Minus: 0x0c, Equal: 0x0d, Backspace: 0x0e, Tab: 0x0f, BracketLeft: 0x1a,
-    BracketRight: 0x1b, Enter: 0x1c, Semicolon: 0x27, Quote: 0x28, Backquote: 0x29,
-    Backslash: 0x2b, Comma: 0x33, Period: 0x34, Slash: 0x35, NumpadMultiply: 0x37, Space: 0x39,
-    CapsLock: 0x3a, NumLock: 0x45, ScrollLock: 0x46, Numpad7: 0x47, Numpad8: 0x48, Numpad9: 0x49,
-    NumpadSubtract: 0x4a, Numpad4: 0x4b, Numpad5: 0x4c, Numpad6: 0x4d, NumpadAdd: 0x4e,
-    Numpad1: 0x4f, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52, NumpadDecimal: 0x53,
-    IntlBackslash: 0x56, F11: 0x57, F12: 0x58, NumpadEnter: 0x1c, NumpadDivide: 0x35,
-    Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, ArrowRight: 0x4d, End: 0x4f,
-    ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52, Delete: 0x53,
-  };
-  'QWERTYUIOP'.split('').forEach((c, i) => { scanCodes['Key' + c] = 0x10 + i; });
-  'ASDFGHJKL'.split('').forEach((c, i) => { scanCodes['Key' + c] = 0x1e + i; });
-  'ZXCVBNM'.split('').forEach((c, i) => { scanCodes['Key' + c] = 0x2c + i; });
-  '1234567890'.split('').forEach((c, i) => { scanCodes['Digit' + c] = 0x02 + i; });
-  for (let i = 1; i <= 10; i++) scanCodes['F' + i] = 0x3a + i;
+  // PC set-1 scan codes by KeyboardEvent.code, and the model's named codes (scan_codes.js, made
+  // at build time from platform/scan_codes.h).
+  const scanCodes = FacesScan.byCode;
+  const S = FacesScan;
 
   // The grey navigation block and the keypad's digits with Num Lock off: the plain key's code
   // and, with Ctrl, what the PC's keyboard service delivers (0: nothing).
   const navigation = {
-    ArrowUp: ['Numpad8', 72, 0], ArrowDown: ['Numpad2', 80, 0], ArrowLeft: ['Numpad4', 75, 115],
-    ArrowRight: ['Numpad6', 77, 116], Home: ['Numpad7', 71, 119], End: ['Numpad1', 79, 117],
-    PageUp: ['Numpad9', 73, 132], PageDown: ['Numpad3', 81, 118], Insert: ['Numpad0', 82, 0],
-    Delete: ['NumpadDecimal', 83, 0],
+    ArrowUp: ['Numpad8', S.kScanUp, 0], ArrowDown: ['Numpad2', S.kScanDown, 0],
+    ArrowLeft: ['Numpad4', S.kScanLeft, S.kScanCtrlLeft],
+    ArrowRight: ['Numpad6', S.kScanRight, S.kScanCtrlRight],
+    Home: ['Numpad7', S.kScanHome, S.kScanCtrlHome], End: ['Numpad1', S.kScanEnd, S.kScanCtrlEnd],
+    PageUp: ['Numpad9', S.kScanPageUp, S.kScanCtrlPageUp],
+    PageDown: ['Numpad3', S.kScanPageDown, S.kScanCtrlPageDown],
+    Insert: ['Numpad0', S.kScanInsert, 0], Delete: ['NumpadDecimal', S.kScanDelete, 0],
   };
   const keypadNavigation = {};
   for (const grey in navigation) keypadNavigation[navigation[grey][0]] = grey;
@@ -38,8 +28,10 @@ const FacesKeys = (() => {
 
   // F1..F12 with Shift, Ctrl or Alt, as the PC's keyboard service numbers them.
   function functionKey(index, shift, ctrl, alt) {
-    if (index < 10) return put(0, (alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + index);
-    return put(0, (alt ? 139 : ctrl ? 137 : shift ? 135 : 133) + (index - 10));
+    const f1 = alt ? S.kScanAltF1 : ctrl ? S.kScanCtrlF1 : shift ? S.kScanShiftF1 : S.kScanF1;
+    if (index < 10) return put(0, f1 + index);
+    const f11 = alt ? S.kScanAltF11 : ctrl ? S.kScanCtrlF11 : shift ? S.kScanShiftF11 : S.kScanF11;
+    return put(0, f11 + (index - 10));
   }
 
   // The Ctrl+letters the programs use (the line input's Ctrl-A, Ctrl-D and Ctrl-S, Ctrl+C,
@@ -87,7 +79,7 @@ const FacesKeys = (() => {
       return only(ctrl || event.key === 'Cancel' ? 'break' : 'drop');
     if (code === 'Enter' || code === 'NumpadEnter') {
       if (alt) return only('fullscreen');
-      return put(ctrl ? 10 : 13, 0x1c);
+      return put(ctrl ? 10 : 13, S.kScanEnter);
     }
     if (code === 'F12' && !alt && !ctrl && !shift) return only('screenshot');
     if (code === 'F11' && ctrl && !alt) return only('toggleScroll');
@@ -107,11 +99,11 @@ const FacesKeys = (() => {
     }
 
     switch (code) {
-      case 'Escape': return alt ? only('drop') : put(27, 0x01);
-      case 'Backspace': return alt ? only('drop') : put(ctrl ? 127 : 8, 0x0e);
+      case 'Escape': return alt ? only('drop') : put(27, S.kScanEsc);
+      case 'Backspace': return alt ? only('drop') : put(ctrl ? 127 : 8, S.kScanBackspace);
       case 'Space':
         // With Ctrl or Alt the space bar still gives a space, as the PC's did.
-        if (ctrl || alt) return put(32, 0x39);
+        if (ctrl || alt) return put(32, S.kScanSpace);
         break;
       default:
         break;
@@ -124,9 +116,9 @@ const FacesKeys = (() => {
     if (alt && !ctrl) {
       if (letter) return put(0, scan);
       const digit = /^Digit([0-9])$/.exec(code);
-      if (digit) return put(0, 120 + ((+digit[1] + 9) % 10));
-      if (code === 'Minus') return put(0, 130);
-      if (code === 'Equal') return put(0, 131);
+      if (digit) return put(0, S.kScanAlt1 + ((+digit[1] + 9) % 10));
+      if (code === 'Minus') return put(0, S.kScanAltMinus);
+      if (code === 'Equal') return put(0, S.kScanAltEquals);
       return only('drop');
     }
     if (ctrl && !alt) {

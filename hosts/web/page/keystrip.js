@@ -5,6 +5,8 @@
 // the page's key translation (keys.js) has it. Caps Lock and Scroll Lock toggle the program's
 // locks (the navigation modes) and show their state.
 //
+// The editor's commands come from its command table (editor_commands.js, made at build time).
+//
 // State: whether the strip is shown, and the lock states as the host last said.
 'use strict';
 
@@ -28,9 +30,18 @@ const FacesKeyStrip = (() => {
       if (k.action === 'put') to.key(k.character, k.scanCode);
     };
   }
-  const text = (c) => () => to.character(c.charCodeAt(0));
 
-  // [label, caption, what it does, action, repeats]; each group is a row where there is room.
+  // An editor command (editor_commands.js, made at build time from the editor's table): its
+  // key as the key shows it (a Ctrl key by its name), the name under it, what it does, and the
+  // character it types.
+  function command({ key, code, name, help }) {
+    if (key.startsWith('Ctrl+')) return [name[0].toUpperCase() + name.slice(1), '', key + ': ' + help, () => to.character(code)];
+    return [key === '-' ? '\u2212' : key, name, help, () => to.character(code)];
+  }
+  const commands = (row) => FacesEditorCommands.filter((c) => c.row === row).map(command);
+
+  // [label, caption, what it does, action, repeats]; each group is a row where there is room:
+  // the page's own keys (the arrows, the locks, F1) and the editor's commands.
   const groups = [
     [
       ['\u2190', '', 'Left', named('ArrowLeft', 'ArrowLeft'), true],
@@ -39,34 +50,9 @@ const FacesKeyStrip = (() => {
       ['\u2192', '', 'Right', named('ArrowRight', 'ArrowRight'), true],
       ['Caps', 'colour', 'Caps Lock: the arrows choose the colour', 'caps'],
       ['Scroll', 'view', 'Scroll Lock: the arrows scroll the view', 'scroll'],
-      ['Space', 'paint', 'paint the cell', text(' ')],
-      ['U', 'pick', 'pick up the colour', text('U')],
-      ['+', 'slot', 'next slot', text('+')],
-      ['\u2212', 'slot', 'previous slot', text('-')],
+      ...commands(0),
     ],
-    [
-      ['S', 'save', 'save', text('S')],
-      ['L', 'load', 'load', text('L')],
-      ['`', 'palette', 'load a palette', text('`')],
-      ['X', 'width', 'width', text('X')],
-      ['Y', 'height', 'height', text('Y')],
-      ['H', 'mirror', 'mirror the image', text('H')],
-      ['h', 'mirror w', 'mirror the window', text('h')],
-      ['V', 'flip', 'flip the image', text('V')],
-      ['v', 'flip w', 'flip the window', text('v')],
-      [']', 'rot \u2192', 'rotate the rows right', text(']')],
-      ['[', 'rot \u2190', 'rotate the rows left', text('[')],
-      ['.', 'rot \u2193', 'rotate the image down', text('.')],
-      [',', 'rot \u2191', 'rotate the image up', text(',')],
-      ['E', 'erase', 'erase the image', text('E')],
-      ['e', 'erase w', 'erase the window', text('e')],
-      ['c', 'copy w', 'copy the window', text('c')],
-      ['p', 'paste w', 'paste into the window', text('p')],
-      ['Undo', '', 'Ctrl+Z', named('KeyZ', 'z', true)],
-      ['Redo', '', 'Ctrl+Y', named('KeyY', 'y', true)],
-      ['F1', 'help', 'help', named('F1', 'F1')],
-      ['Esc', 'quit', 'end the editor', named('Escape', 'Escape')],
-    ],
+    [...commands(1), ['F1', 'help', 'help', named('F1', 'F1')]],
   ];
 
   function makeButton([label, caption, what, action, repeats]) {

@@ -177,7 +177,7 @@ const FacesStart = (() => {
         message('This link\'s face cannot be used (' + e.message + '); nothing was changed.', true);
         history.replaceState(null, '', location.pathname + location.search);
       }
-      // FIDELITY 102: the link's face goes into the folder only at the user's word.
+      // FIDELITY 65: the link's face goes into the folder only at the user's word.
       if (plan.shared && !confirm('This link carries a face and its palette: add them to your folder ' +
           '(under names of their own, never over a file) and put the face first in faces.dat?')) {
         plan.shared = null;
@@ -194,7 +194,7 @@ const FacesStart = (() => {
       notStarted();
       return false;
     }
-    // FIDELITY 102: a link's keys may save and replace files: they are typed only at the user's
+    // FIDELITY 65: a link's keys may save and replace files: they are typed only at the user's
     // word.
     if (!confirm('This link types the keys of the key script ' + name + ' from this site into ' + plan.program +
         '. They may save and replace files in your folder. Type them?')) {

@@ -1,9 +1,11 @@
 // Build-time tool: writes the platform's options table (platform/options.h) as the web page's
-// options.js, so that the page reads its args= with the same rows as the start-up's parser.
+// options.js, so that the page reads its args= with the same rows as the start-up's parser and
+// refuses the options its host refuses (kWebPageDoes, web_page.h).
 //
 // Usage: write_options_js OUTPUT.js
 #include <cstdio>
 
+#include "hosts/web/web_page.h"
 #include "platform/options.h"
 
 namespace {
@@ -40,8 +42,9 @@ int main(int argc, char** argv) {
     }
     std::fputs("// Made at build time from platform/options.h: the platform's options, as the\n"
                "// programs' start-up reads them. value: the name of the value the option takes,\n"
-               "// null for one that takes none. FacesOptionNameCapacity: --name=value is read as\n"
-               "// --name value only where \"--name\" is shorter than this.\n"
+               "// null for one that takes none; page: whether the page can honour it (it refuses\n"
+               "// the others, as its host does). FacesOptionNameCapacity: --name=value is read\n"
+               "// as --name value only where \"--name\" is shorter than this.\n"
                "'use strict';\n\n",
                out);
     std::fprintf(out, "const FacesOptionNameCapacity = %d;\n\n", kOptionNameCapacity);
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
         WriteString(out, option.name);
         std::fputs(", value: ", out);
         WriteString(out, option.value);
-        std::fputs(" },\n", out);
+        bool honoured = (option.hostNeeds & ~kWebPageDoes) == 0;
+        std::fprintf(out, ", page: %s },\n", honoured ? "true" : "false");
     }
     std::fputs("];\n", out);
     return std::fclose(out) == 0 ? 0 : 1;
