@@ -302,6 +302,7 @@ const FacesPage = (() => {
   // (the page shows the chooser or says why).
   function readOptions(params) {
     const name = params.get('program');
+    if (name === 'studio') { FacesStudio.open(params); return null; } // both programs (studio.js)
     if (!name || !programs[name]) {
       showChooser();
       if (name) message('There is no program called "' + name + '": choose one of these.', true);
@@ -522,6 +523,8 @@ const FacesPage = (() => {
   window.facesModule = () => module;
   window.facesFolderIdle = () => FacesFiles.idle();
   window.facesUnsaved = () => unsaved;
+  // The editor's current slot as its screen shows it (share.js), for the studio (studio.js).
+  window.facesCurrentFace = () => FacesShare.currentFace(FacesScreen.lastPixels(), font);
   window.facesScreenText = (column, row, length) =>
     (font ? FacesShare.screenText(FacesScreen.lastPixels(), font, column, row, length) : '');
   document.addEventListener('DOMContentLoaded', init);
@@ -530,7 +533,14 @@ const FacesPage = (() => {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
     showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
     setUnsavedWork, setInput, setFont, setLocks, printText: FacesTerminal.print, siteUrl,
-    keepFile: (folderPath, name, bytes, createNew) => FacesFiles.keepFile(folderPath, name, bytes, createNew),
+    // A file the program wrote, once kept, is told to the page as the event faces-kept (the
+    // studio follows the editor's saves with it).
+    keepFile: async (folderPath, name, bytes, createNew) => {
+      const kept = await FacesFiles.keepFile(folderPath, name, bytes, createNew);
+      if (kept === FacesStore.Kept.kept)
+        window.dispatchEvent(new CustomEvent('faces-kept', { detail: { folderPath, name, bytes, createNew } }));
+      return kept;
+    },
     isRunning: () => running,
   };
 })();
