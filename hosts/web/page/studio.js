@@ -42,6 +42,8 @@ const FacesStudio = (() => {
     takeWatchKey(window, () => { try { window.parent.facesStudio.watch(); } catch (e) { /* no studio */ } });
     // What the studio reaches in this frame (its scripts' names are not the window's).
     window.facesPane = () => ({ files: FacesFiles, page: FacesPage });
+    // Each frame's main landmark is named for its program, as the page's own is not.
+    document.addEventListener('DOMContentLoaded', () => document.querySelector('main').setAttribute('aria-label', pane));
     if (pane !== 'tumblemob') return;
     // The show's frame changes nothing in the folder: every change it would make to the
     // browser's storage (the examples into an empty folder, a key script's dump) is refused.
@@ -184,6 +186,14 @@ const FacesStudio = (() => {
     });
   }
 
+  // The editor's screen takes the keys, while the editor runs.
+  function editorKeys() {
+    const e = editor();
+    if (!e || !e.page.isRunning()) return;
+    frames().editor.focus();
+    editorWindow().document.getElementById('screen').focus();
+  }
+
   // The frame that has the keys is marked.
   function showFocus() {
     for (const frame of Object.values(frames()))
@@ -227,9 +237,18 @@ const FacesStudio = (() => {
     $('follow').addEventListener('change', () => {
       try { localStorage.setItem(kFollowKey, $('follow').checked ? 'on' : 'off'); } catch (e) { /* not kept */ }
     });
-    $('watch').addEventListener('click', watch);
+    // As the bar's buttons of each program do, the button gives the editor's screen the keys
+    // back.
+    $('watch').addEventListener('click', () => {
+      watch();
+      editorKeys();
+    });
     takeWatchKey(document, watch);
-    watchFrame(editorFrame, (w) => w.addEventListener('faces-kept', (event) => saved(event.detail)));
+    watchFrame(editorFrame, (w) => {
+      w.addEventListener('faces-kept', (event) => saved(event.detail));
+      // A click in the editor's frame beside its screen gives the screen the keys.
+      w.addEventListener('focus', () => { if (w.document.activeElement === w.document.body) editorKeys(); });
+    });
     watchFrame(show, null);
     window.addEventListener('focus', showFocus);
     window.addEventListener('blur', () => setTimeout(showFocus, 0));
@@ -243,13 +262,14 @@ const FacesStudio = (() => {
     // The editor first; the show once the editor's folder is ready (an empty folder gets the
     // examples from the editor's page, as the show's frame writes nothing).
     editorFrame.src = paneUrl('mobedit', '');
-    editorFrame.addEventListener('load', () => editorFrame.focus(), { once: true });
     const until = performance.now() + kEditorPatience;
     const ready = setInterval(() => {
       const w = editorFrame.contentWindow;
       const started = w && w.facesModule && w.facesModule() && w.facesFolderIdle();
       if (!started && performance.now() < until) return;
       clearInterval(ready);
+      // The keys are the editor's from the start, unless the user has put them elsewhere.
+      if (document.activeElement === document.body || document.activeElement === editorFrame) editorKeys();
       startShow();
     }, 20);
   }
