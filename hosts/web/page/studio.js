@@ -41,7 +41,7 @@ const FacesStudio = (() => {
     document.documentElement.classList.add('studio-pane');
     takeWatchKey(window, () => { try { window.parent.facesStudio.watch(); } catch (e) { /* no studio */ } });
     // What the studio reaches in this frame (its scripts' names are not the window's).
-    window.facesPane = () => ({ files: FacesFiles, page: FacesPage });
+    window.facesPane = () => ({ files: FacesFiles, page: FacesPage, store: FacesStore });
     // Each frame's main landmark is named for its program, as the page's own is not.
     document.addEventListener('DOMContentLoaded', () => document.querySelector('main').setAttribute('aria-label', pane));
     if (pane !== 'tumblemob') return;
@@ -97,25 +97,28 @@ const FacesStudio = (() => {
   function startShow() {
     starts++;
     window.facesStudioStarts = starts;
-    performance.mark('faces-studio-show-' + starts);
     const show = frames().show;
     if (show.contentWindow && show.src) show.contentWindow.location.replace(paneUrl('tumblemob', showArgs));
     else show.src = paneUrl('tumblemob', showArgs);
   }
 
-  // A face file's bytes (width, height, pixels), or null when they are not one of the
-  // editor's faces.
-  function faceBytes(bytes) {
+  // Whether the bytes are a face file the editor makes: width, height (1 to 80), pixels.
+  function isFace(bytes) {
     const width = bytes[0], height = bytes[1];
     const fits = width >= 1 && height >= 1 && width <= 80 && height <= 80;
-    return fits && bytes.length === 2 + width * height ? bytes : null;
+    return fits && bytes.length === 2 + width * height;
   }
 
   // studio.fac takes the bytes (never over a file the studio did not write, unless the user
   // says so), faces.dat names it first with the other names after it, both kept together by
   // the browser's storage; then the show starts again. What the user reads comes with it.
   async function showFirst(bytes, what) {
-    const files = editor().files;
+    const { files, store } = editor();
+    // A folder in the tab's memory is the editor's frame's alone: the show's would not see it.
+    if (store.mode() !== 'kept') {
+      note('The show cannot read the editor\'s faces: ' + store.why() + '.', true);
+      return false;
+    }
     if (files.exists(kFile)) {
       const have = files.read(kFile);
       if (!same(have, bytes) && !same(have, written()) &&
@@ -174,7 +177,7 @@ const FacesStudio = (() => {
   // anything but a face in the folder are not followed.
   function saved(detail) {
     if (!$('follow').checked || detail.createNew || detail.folderPath !== '/faces') return;
-    if (!/\.fac$/i.test(detail.name) || !faceBytes(detail.bytes)) return;
+    if (!/\.fac$/i.test(detail.name) || !isFace(detail.bytes)) return;
     later(async () => {
       if (detail.name !== kFile) return showFirst(detail.bytes, detail.name);
       // The user saved studio.fac itself: it is theirs, and goes first as it is.
