@@ -5,7 +5,8 @@
 // says so; the show's frame writes nothing into the folder. Follow my saves starts the show
 // with each saved face; ten restarts of the show leave the editor's unsaved slots as they were,
 // leaving asks, and Stop rescues them. On a phone both frames fit the width, the editor above
-// the show; axe-core finds no violation.
+// the show, and a finger alone paints a face and watches it; the chooser offers the studio
+// first on a wide screen; axe-core finds no violation.
 'use strict';
 
 const test = require('node:test');
@@ -191,11 +192,18 @@ test('Follow my saves; unsaved slots survive ten restarts of the show, leaving a
   }
 });
 
-test('on a phone both programs fit the width, the editor above the show; axe-core finds no violation', async () => {
+test('on a phone both programs fit the width, the editor above the show, a finger watches a face; axe-core finds no violation', async () => {
   const axe = require.resolve('axe-core/axe.min.js');
   const server = await h.serve(h.site);
   const browser = await h.launch();
   try {
+    // The chooser offers the studio first on a wide screen, last on a phone.
+    for (const [chooser, order] of [[await h.openPage(browser, server.url), ['studio', 'tumblemob', 'mobedit']],
+      [await h.openPhone(browser, server.url), ['tumblemob', 'mobedit', 'studio']]]) {
+      assert.deepStrictEqual(await chooser.$$eval('#chooser li', (items) => items.filter((li) => li.offsetParent !== null)
+        .map((li) => li.querySelector('a').getAttribute('href'))), order.map((name) => '?program=' + name));
+      await chooser.close();
+    }
     const phone = await h.openPhone(browser, server.url + 'index.html?program=studio', 390, 844);
     await waitForStudio(phone);
     const layout = await phone.evaluate(() => {
@@ -211,6 +219,19 @@ test('on a phone both programs fit the width, the editor above the show; axe-cor
     assert.ok(layout.editor.bottom <= layout.show.top, 'the editor above the show');
     assert.ok(layout.show.top < layout.height && layout.show.height > 100, 'the show\'s strip in view');
     assert.ok(layout.keys, 'the editor\'s on-screen keys');
+
+    // With the finger alone: a colour, a cell, Watch, and the show plays the face.
+    const editorFrame = phone.frames().find((f) => f.url().includes('program=mobedit'));
+    const at = await h.screenPoint(editorFrame);
+    await h.tapAt(phone, ...at(217, 112));
+    await h.tapAt(phone, ...at(12, 12));
+    await editorFrame.waitForFunction(() => window.facesUnsaved());
+    const starts = await markShow(phone);
+    const watch = await (await phone.$('#watch')).boundingBox();
+    await h.tapAt(phone, watch.x + watch.width / 2, watch.y + watch.height / 2);
+    await waitForStudio(phone, starts);
+    const native = h.runNative('mobedit', 'click 217 112\nclick 12 12\ntype S\ntype studio.fac\nkey Enter\nkey Esc\n');
+    assert.ok((await editorFile(phone, 'studio.fac')).equals(fs.readFileSync(path.join(native, 'studio.fac'))));
 
     for (const page of [phone, await h.openPage(browser, server.url + 'index.html?program=studio')]) {
       await waitForStudio(page);
