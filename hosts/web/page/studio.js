@@ -235,6 +235,7 @@ const FacesStudio = (() => {
     $('studio').hidden = false;
     document.title = 'mobedit and tumblemob: the studio';
     showArgs = theParams.get('args') || '';
+    note('Paint in the editor; F9 or Watch this face plays its current slot in the show.', false);
     const { editor: editorFrame, show } = frames();
     $('follow').checked = localStorage.getItem(kFollowKey) === 'on';
     $('follow').addEventListener('change', () => {
