@@ -133,6 +133,14 @@ test('Follow my saves; unsaved slots survive ten restarts of the show, leaving a
   try {
     const page = await h.openPage(browser, server.url + 'index.html?program=studio');
     await waitForStudio(page);
+    // Follow my saves off: a Save leaves the show as it is.
+    const editorStatus = (text) => page.waitForFunction((t) =>
+      document.getElementById('editorpane').contentWindow.document.getElementById('status').textContent === t, {}, text);
+    await page.keyboard.type('Sbefore.fac');
+    await page.keyboard.press('Enter');
+    await editorStatus('mobedit - Saved before.fac, 80 \u00d7 80');
+    await page.waitForFunction(() => document.getElementById('editorpane').contentWindow.facesFolderIdle());
+    assert.strictEqual(await page.evaluate(() => window.facesStudioStarts), 1);
     await page.click('#follow');
     await page.evaluate(() => {
       document.getElementById('editorpane').focus();
