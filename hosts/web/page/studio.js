@@ -281,5 +281,5 @@ const FacesStudio = (() => {
   if (pane) asPane();
   window.facesStudio = { watch };
 
-  return { open, watch, isPane: () => pane !== null };
+  return { open };
 })();
