@@ -129,14 +129,16 @@ async function folderFiles(page) {
 
 module.exports = { serve, launch, openPage, canvasRgb, dumpRgb, differingPixels, folderFiles };
 
-// Runs a native program headless with a key script in a fresh copy of the examples; returns
-// the folder, so the test can read its dumps and files.
-function runNative(program, script, args) {
+// Runs a native program headless with a key script in a fresh copy of the examples (with the
+// files {name: bytes} written over them); returns the folder, so the test can read its dumps
+// and files.
+function runNative(program, script, args, files) {
   const { spawnSync } = require('child_process');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'faces-native-'));
   const examples = path.join(process.env.FACES_SOURCE_DIR, 'examples');
   for (const name of fs.readdirSync(examples))
     if (!name.endsWith('.py')) fs.copyFileSync(path.join(examples, name), path.join(dir, name));
+  for (const name in files || {}) fs.writeFileSync(path.join(dir, name), files[name]);
   fs.writeFileSync(path.join(dir, 'keys.txt'), script);
   const exe = process.env['FACES_NATIVE_' + program.toUpperCase()];
   const result = spawnSync(exe, ['--headless', '--script', 'keys.txt', ...(args || [])], { cwd: dir });

@@ -195,6 +195,8 @@ const FacesPage = (() => {
   window.facesModule = () => FacesStart.module();
   window.facesFolderIdle = () => FacesFiles.idle();
   window.facesUnsaved = () => unsaved;
+  // The editor's current slot as its screen shows it (share.js), for the studio (studio.js).
+  window.facesCurrentFace = () => FacesShare.currentFace(FacesScreen.lastPixels(), font);
   window.facesScreenText = (column, row, length) =>
     (font ? FacesShare.screenText(FacesScreen.lastPixels(), font, column, row, length) : '');
   document.addEventListener('DOMContentLoaded', init);
@@ -204,7 +206,14 @@ const FacesPage = (() => {
     presentOver: FacesScreen.presentOver, showPointer: FacesScreen.showPointer, wait: FacesEvents.wait,
     setStatus: FacesStart.setStatus, filesChanged: () => FacesFiles.filesChanged(),
     setUnsavedWork, setInput, setFont, setLocks, printText: FacesTerminal.print, siteUrl: FacesStart.siteUrl,
-    keepFile: (folderPath, name, bytes, createNew) => FacesFiles.keepFile(folderPath, name, bytes, createNew),
+    // A file the program wrote, once kept, is told to the page as the event faces-kept (the
+    // studio follows the editor's saves with it).
+    keepFile: async (folderPath, name, bytes, createNew) => {
+      const kept = await FacesFiles.keepFile(folderPath, name, bytes, createNew);
+      if (kept === FacesStore.Kept.kept)
+        window.dispatchEvent(new CustomEvent('faces-kept', { detail: { folderPath, name, bytes, createNew } }));
+      return kept;
+    },
     isRunning: FacesEvents.running,
   };
 })();

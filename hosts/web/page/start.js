@@ -121,6 +121,7 @@ const FacesStart = (() => {
   // (the page shows the chooser or says why).
   function readOptions(params) {
     const name = params.get('program');
+    if (name === 'studio') { FacesStudio.open(params); return null; } // both programs (studio.js)
     if (!name || !programs[name]) {
       showChooser();
       if (name) message('There is no program called "' + name + '": choose one of these.', true);
