@@ -36,6 +36,22 @@ function markShow(page) {
 }
 
 // A file of a frame's program's file system, or null.
+// The last picture a frame's program showed, as a screen dump has it (the frame buffer's bytes,
+// then the DAC's).
+async function shownScreen(page, id) {
+  const text = await page.evaluate((frameId) => {
+    const frame = document.getElementById(frameId).contentWindow;
+    const screen = frame.eval('FacesScreen');
+    const bytes = new Uint8Array(64000 + 768);
+    bytes.set(screen.lastPixels());
+    bytes.set(screen.lastDac(), 64000);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return btoa(text);
+  }, id);
+  return Buffer.from(text, 'base64');
+}
+
 async function frameFile(page, id, file) {
   const text = await page.evaluate((frameId, name) => {
     const FS = document.getElementById(frameId).contentWindow.facesModule().FS;
@@ -57,9 +73,10 @@ const kPaintScript = 'caps on\nkey Down\nkey Down\ncaps off\nkey Space\nkey Righ
   'caps off\nkey Space\nkey Down\ncaps on\nkey Down\ncaps off\nkey Space\n';
 
 test('Watch puts the editor\'s face first and the show draws it as the native show does', async () => {
-  // Each start of the show dumps its screen at frame 120 outside the folder, then tries a dump
-  // into the folder, which the studio's show is never let make.
-  const script = 'wait 120\ndump /tmp/show.dump\ndump show.dump\n';
+  // Each start of the show tries to dump its screen at frame 120 into the folder, which the
+  // studio's show is never let make (the page writes nowhere else), so the show ends there with
+  // its frame 120 the last picture it showed.
+  const script = 'wait 120\ndump show.dump\n';
   const server = await h.serve(h.site, { '/keys/watch.keys': script });
   const browser = await h.launch();
   try {
@@ -68,18 +85,22 @@ test('Watch puts the editor\'s face first and the show draws it as the native sh
     await waitForStudio(page);
     assert.deepStrictEqual(await page.evaluate(() => [document.title, document.activeElement.id,
       document.querySelector('.pane.focused').id]), ['mobedit and tumblemob: the studio', 'editorpane', 'editorside']);
+    // The face is what the editor's Save writes for the same keys; Watch comes once the editor
+    // has shown the last of them.
+    const native = h.runNative('mobedit', kPaintScript + 'type S\ntype studio.fac\nkey Enter\nkey Esc\n');
+    const face = fs.readFileSync(path.join(native, 'studio.fac'));
     for (const key of kPaint) await page.keyboard.press(key);
-    await page.waitForFunction(() => document.getElementById('editorpane').contentWindow.facesUnsaved());
+    await page.waitForFunction((expected) => {
+      const shown = document.getElementById('editorpane').contentWindow.facesCurrentFace();
+      return shown !== null && shown.face.every((value, i) => value === expected[i + 2]);
+    }, { polling: 50 }, [...face]);
     let starts = await markShow(page);
     await page.keyboard.press('F9');
     await waitForStudio(page, starts);
-    await page.waitForFunction(() => {
-      try { return document.getElementById('showpane').contentWindow.facesModule().FS.stat('/tmp/show.dump'); } catch (e) { return false; }
-    }, { timeout: 30000, polling: 50 });
+    await page.waitForFunction(() => !document.getElementById('showpane').contentWindow.facesPane().page.isRunning(),
+      { timeout: 30000, polling: 50 });
 
-    // The face is what the editor's Save writes for the same keys; faces.dat names it first.
-    const native = h.runNative('mobedit', kPaintScript + 'type S\ntype studio.fac\nkey Enter\nkey Esc\n');
-    const face = fs.readFileSync(path.join(native, 'studio.fac'));
+    // Watch wrote that face; faces.dat names it first.
     assert.ok((await editorFile(page, 'studio.fac')).equals(face));
     const list = (await editorFile(page, 'faces.dat')).toString('latin1');
     assert.strictEqual(list, 'studio.fac\r\n' + examplesList());
@@ -88,12 +109,10 @@ test('Watch puts the editor\'s face first and the show draws it as the native sh
     assert.match(await page.$eval('#studionote', (e) => e.textContent), /80 x 80 face of slot 0/);
 
     // The show's screen at frame 120, byte for byte the native show's with that folder and seed.
-    const shown = await frameFile(page, 'showpane', '/tmp/show.dump');
+    const shown = await shownScreen(page, 'showpane');
     const nativeShow = h.runNative('tumblemob', 'wait 120\ndump show.dump\ntype q\n', ['--seed', '7'],
       { 'studio.fac': face, 'faces.dat': list });
     assert.ok(shown.equals(fs.readFileSync(path.join(nativeShow, 'show.dump'))), 'the show\'s screen');
-    await page.waitForFunction(() => !document.getElementById('showpane').contentWindow.facesPane().page.isRunning(),
-      { timeout: 30000 });
     assert.strictEqual(await editorFile(page, 'show.dump'), null, 'the show wrote into the folder');
 
     // A studio.fac of the user's (as an upload puts it) is replaced only when the user says so.
@@ -102,7 +121,10 @@ test('Watch puts the editor\'s face first and the show draws it as the native sh
       .commit([{ name: 'studio.fac', bytes: new Uint8Array(bytes) }]), [...theirs]);
     const dialogs = [];
     page.removeAllListeners('dialog');
-    page.on('dialog', (d) => { dialogs.push(d.type()); d.dismiss(); });
+    // The studio's own questions (a restarted show asks again for its key script, as any link
+    // that names one does).
+    const ours = (d) => { if (/^studio\.fac /.test(d.message())) dialogs.push(d.type()); };
+    page.on('dialog', (d) => { ours(d); d.dismiss(); });
     starts = await markShow(page);
     await page.click('#watch');
     await page.waitForFunction(() => /kept as it is/.test(document.getElementById('studionote').textContent));
@@ -110,7 +132,7 @@ test('Watch puts the editor\'s face first and the show draws it as the native sh
     assert.ok((await editorFile(page, 'studio.fac')).equals(theirs));
     assert.strictEqual(await page.evaluate(() => window.facesStudioStarts), starts, 'the show was started again');
     page.removeAllListeners('dialog');
-    page.on('dialog', (d) => { dialogs.push(d.type()); d.accept(); });
+    page.on('dialog', (d) => { ours(d); d.accept(); });
     await page.click('#watch');
     await waitForStudio(page, starts);
     assert.deepStrictEqual(dialogs, ['confirm', 'confirm']);
@@ -190,7 +212,7 @@ test('Follow my saves; unsaved slots survive ten restarts of the show, leaving a
     assert.ok(!slot0.equals(mine), 'slot 0 as changed after its save');
     assert.ok(slot1.subarray(2).some((b) => b !== 0), 'slot 1 painted');
     page.removeAllListeners('dialog');
-    page.on('dialog', (d) => { dialogs.push(d.type()); d.accept(); });
+    page.on('dialog', (d) => { ours(d); d.accept(); });
     await page.reload({ waitUntil: 'load' });
     assert.deepStrictEqual(dialogs, ['beforeunload'], 'leaving once the slots are rescued asks nothing');
     assert.deepStrictEqual(page.errors, []);
