@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -46,4 +47,12 @@ Installation ProgramInstallation(char* sourceTree, int size) {
     if (!IsFile(readme) || !IsFolder(probe)) return Installation::Unknown;
     if (std::snprintf(sourceTree, size_t(size), "%s", folder) >= size) return Installation::Unknown;
     return Installation::SourceTree;
+}
+
+LauncherFolder FacesStartFolder() {
+    const char* value = std::getenv("FACES_START_FOLDER");
+    if (!value) return LauncherFolder::None;
+    if (std::strcmp(value, "own") == 0) return LauncherFolder::Own;
+    if (std::strcmp(value, "given") == 0) return LauncherFolder::Given;
+    return LauncherFolder::None;
 }

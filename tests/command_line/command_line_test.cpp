@@ -243,6 +243,34 @@ TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
     }
 }
 
+// Started by faces-start (which says so in FACES_START_FOLDER), the hint for a folder without
+// faces says what to change, never the faces-start command that has just failed.
+TEST(ErrorHints, AShowStartedByFacesStartSaysWhatToChange) {
+    struct Case {
+        const char* folder;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"own", "faces-start could not copy the examples into this folder, your copy of them: "
+                "make it writable and start again, or name a folder of faces: faces-start "
+                "tumblemob FOLDER\n"},
+        {"given", "name a folder of faces (a palette x.col, a face list faces.dat and the faces "
+                  "it names) to faces-start, or none for your copy of the examples\n"},
+    };
+    std::string dir = MakeTempDir("faces-start-hint");
+    WriteTextFile(dir + "/keys.txt", "type q\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        setenv("FACES_START_FOLDER", c.folder, 1);
+        ProgramRun run = RunProgram(TUMBLEMOB_PATH, {"--headless", "--script", "keys.txt"}, dir);
+        unsetenv("FACES_START_FOLDER");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, std::string("tumblemob: neither x.col nor faces.dat is in this folder "
+                                       "(error 002, reading the face list); ") +
+                               c.advice);
+    }
+}
+
 TEST(Help, EachProgramDescribesItselfAndOnlyItsOwnOptions) {
     std::string dir = MakeTempDir("help");
     ProgramRun editor = RunProgram(MOBEDIT_PATH, {"--help"}, dir);
