@@ -33,7 +33,7 @@ DosFile PaletteFile;
 
 char FileName[kFileNameCapacity];
 
-bool MessageShown; // a message is on the prompt area until the next key
+bool MessageShown; // a message is on the prompt area until the next key the editor reads
 
 // "<command> failed: error 003, path not found", on a prompt area cleared of the typed name.
 void ShowFailure(const char* command, uint16_t error) {
@@ -238,30 +238,39 @@ void LoadFace() {
         ClearPromptArea();
         return;
     }
-    EditSlot* slot = &Slots[CurrentSlot];
-    // FIDELITY 29: the whole file is read and checked before the slot changes, so a file that
+    // FIDELITY 29: the whole file is read and checked before anything changes, so a file that
     // cannot be opened, a refused size or a file shorter than its sizes say (error 100) leaves
-    // the image as it was; the steps after the reads follow as on DOS.
+    // the slot, the cursor, the view and the pen as they were; the steps after a read that
+    // worked follow as on DOS.
     uint8_t bytes[kLargestFaceFile];
     uint16_t result = ReadFaceFile(bytes);
+    EditSlot* slot = &Slots[CurrentSlot];
     if (result == DosOk) {
         slot->sx = bytes[0];
         slot->sy = bytes[1];
         for (int r = 0; r < slot->sy; r++)
             std::memcpy(slot->plane + r * kPlaneStride, bytes + 2 + r * slot->sx, slot->sx);
         MarkSlotOnDisk(CurrentSlot, bytes, 2 + bytes[0] * bytes[1]);
+        cursorX = 0;
+        cursorY = 0;
+        oldCursorX = 0;
+        oldCursorY = 0;
+        slot->viewX = 0;
+        slot->viewY = 0;
     }
-    cursorX = 0;
-    cursorY = 0;
-    oldCursorX = 0;
-    oldCursorY = 0;
-    slot->viewX = 0;
-    slot->viewY = 0;
+    // The redraw follows a failure too: a name long enough to reach row 25 scrolled the screen
+    // at its Enter. It would take the pen colour from the cell under the cursor, which only a
+    // Load that worked does.
+    int16_t pen = PenColour;
     RedrawSlot();
     ShowSlotNumber();
     if (result == DosOk) {
         ClearPromptArea();
-    } else if (result == kNotAFace) {
+        return;
+    }
+    PenColour = pen;
+    DrawSwatchMarker();
+    if (result == kNotAFace) {
         char text[64];
         std::snprintf(text, sizeof text, "Load failed: a face of %u x %u, not 1..80", bytes[0],
                       bytes[1]);

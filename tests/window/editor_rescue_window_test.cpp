@@ -119,6 +119,41 @@ TEST_F(EditorRescueWindowTest, EscAsksFirstWhileASlotIsUnsaved) {
     EXPECT_FALSE(FileExists(dir + "/mobedit-slot0.rescued.fac"));
 }
 
+// The keys the question takes (Esc, and the key that answers it) never reach the editor: the
+// message of a failed Load stays, and the cursor where it was, until a key that does.
+TEST_F(EditorRescueWindowTest, AMessageOutlivesTheKeysOfTheQuestion) {
+    dir = MakeTempDir("mobedit-message");
+    dumps = MakeTempDir("mobedit-message-dumps");
+    WriteTextFile(dumps + "/keys.txt",
+                  "caps on\nkey Down\ncaps off\nkey Space\ntype L\ntype missing.fac\nkey "
+                  "Enter\ndump " +
+                      dumps + "/message.dump\n");
+    Start(MOBEDIT_PATH, {"--scale", "1", "--script", dumps + "/keys.txt"}, dir, "mobedit");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadFileBytes(dumps + "/message.dump").size() == 64000 + 768; }, 10000));
+    ScreenDump message;
+    ASSERT_TRUE(ReadScreenDump(dumps + "/message.dump", &message));
+    int lit = 0;
+    for (int at = 182 * 320; at < 64000; at++) lit += message.pixels[at] != 0;
+    ASSERT_GT(lit, 100) << "no message on the prompt area";
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil(QuestionShown, 5000)) << "Esc shows no question";
+    Xdotool({"key", "Down"});
+    EXPECT_TRUE(WaitUntil([] { return !QuestionShown(); }, 5000));
+    std::string report;
+    EXPECT_EQ(WaitForFourByThreeMatch(window.x, window.y, 1, message, &report), 0) << report;
+    // A key that reaches the editor clears the prompt area.
+    Xdotool({"key", "a"});
+    ScreenDump cleared = message;
+    for (int y = 182; y < 200; y++)
+        for (int x = 0; x < 320; x++) cleared.pixels[y * 320 + x] = 0;
+    EXPECT_EQ(WaitForFourByThreeMatch(window.x, window.y, 1, cleared, &report), 0) << report;
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil(QuestionShown, 5000));
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
+}
+
 // With nothing to lose the user's Esc ends the editor at once, and a key script's Esc keeps
 // DOS's meaning whatever is unsaved.
 TEST_F(EditorRescueWindowTest, EscEndsAtOnceWithNothingUnsavedOrFromAScript) {
