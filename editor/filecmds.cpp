@@ -47,8 +47,8 @@ void ShowFailure(const char* command, uint16_t error) {
 // PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
 // so narrowing and widening again before that brings the former pixels back. The screen shows
 // no prompt, as on the PC; the host's status line says what is asked. ask: what the line is
-// ("Width:"), for a host that offers a number field of its own.
-void SetImageSize(uint8_t* size, const char* ask, const char* question) {
+// ("Width:"), for a host that offers a number field of its own; name: what is set ("Width").
+void SetImageSize(uint8_t* size, const char* ask, const char* name, const char* question) {
     GotoXY(1, 24);
     ShowPromptStatus(question);
     WithdrawQuitQuestion(); // Esc erases the typed line
@@ -71,12 +71,22 @@ void SetImageSize(uint8_t* size, const char* ask, const char* question) {
         ShowPromptMessage(text);
         return;
     }
+    // DOS's rule, kept: the size is the number's low byte, 81 to 255 give 80 and 0 gives 1, so
+    // 300 gives 44 and 200 gives 80. The status line says so whenever it changed the number.
     uint8_t value = uint8_t(uint32_t(n) & 0xFF);
     if (value > kLargestSize) value = kLargestSize;
     if (value == 0) value = 1;
     *size = value;
     ClearPromptArea();
     ShowStatus();
+    if (n != value) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "%s %ld is taken as %u: sizes wrap at 256, then 81 to 255 give 80 and 0 "
+                      "gives 1",
+                      name, long(n), unsigned(value));
+        ShowResultStatus(text);
+    }
 }
 
 // Reads the whole face file into bytes: its two sizes, then the rows those give. DosOk, a DOS
@@ -302,13 +312,13 @@ void LoadEditorPalette() {
 }
 
 void SetImageWidth() {
-    SetImageSize(&Slots[CurrentSlot].sx,
-                 "Width:", "Width: type 1 to 80 and Enter (Enter alone cancels)");
+    SetImageSize(&Slots[CurrentSlot].sx, "Width:", "Width",
+                 "Width: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
 void SetImageHeight() {
-    SetImageSize(&Slots[CurrentSlot].sy,
-                 "Height:", "Height: type 1 to 80 and Enter (Enter alone cancels)");
+    SetImageSize(&Slots[CurrentSlot].sy, "Height:", "Height",
+                 "Height: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
 // FIDELITY 51: the editor starts in the colours the show draws in, those of x.col in the

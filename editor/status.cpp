@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t kKeyEsc = 27;
 
-bool SavedShown; // the status line shows a Save's result
+bool SavedShown; // the status line shows a Save's or a command's result
 
 } // namespace
 
@@ -41,6 +41,10 @@ void ShowSavedStatus(const char* name, int sx, int sy) {
     shown[length] = 0;
     char text[128];
     std::snprintf(text, sizeof text, "Saved %s, %d \u00d7 %d", shown, sx, sy);
+    ShowResultStatus(text);
+}
+
+void ShowResultStatus(const char* text) {
     PlatformSetStatus(text);
     SavedShown = true;
 }

@@ -195,4 +195,40 @@ TEST_F(EditorRescueWindowTest, TheTitleSaysWhatAPromptAsksAndWhatASaveWrote) {
     EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
 }
 
+// The width and height commands keep DOS's rule for a number outside 1 to 80 (its low byte,
+// then 81 to 255 give 80 and 0 gives 1), and the title says what the rule made of it until the
+// next key; a number within 1 to 80 gives the navigation mode at once.
+TEST_F(EditorRescueWindowTest, TheTitleSaysWhatTheSizeRuleMadeOfANumber) {
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* title; // nullptr: the navigation mode
+    };
+    const Case cases[] = {
+        {"x", "300", "Width 300 is taken as 44"},  {"y", "200", "Height 200 is taken as 80"},
+        {"x", "0", "Width 0 is taken as 1"},       {"y", "-1", "Height -1 is taken as 80"},
+        {"x", "$12C", "Width 300 is taken as 44"}, {"x", "40", nullptr},
+        {"y", "256", "Height 256 is taken as 1"},  {"y", "80", nullptr},
+    };
+    StartPainted();
+    const std::string mode = "mobedit - cursor mode";
+    EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        Xdotool({"type", c.key});
+        Xdotool({"type", "--", c.typed});
+        Xdotool({"key", "Return"});
+        std::string title = c.title
+                                ? "mobedit - " + std::string(c.title) +
+                                      ": sizes wrap at 256, then 81 to 255 give 80 and 0 gives 1"
+                                : mode;
+        EXPECT_EQ(WaitForWindowName(window.id, title, 5000), title);
+        Xdotool({"key", "Right"});
+        EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
+    }
+    Xdotool({"key", "Escape"});
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
+}
+
 } // namespace
