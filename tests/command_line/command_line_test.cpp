@@ -384,6 +384,44 @@ TEST(Options, ArgumentsWrittenLikeOptionsAreWarnedAboutAndIgnored) {
     }
 }
 
+// -h and -help, as other programs are asked for help, give the --help text; a mistyped option
+// is suggested only an option that the program's --help lists (the editor takes no --seed).
+TEST(Options, ShortHelpAndSuggestionsFollowTheProgramsHelp) {
+    std::string dir = MakeTempDir("short-help");
+    for (const char* program : {MOBEDIT_PATH, TUMBLEMOB_PATH}) {
+        SCOPED_TRACE(program);
+        ProgramRun help = RunProgram(program, {"--help"}, dir);
+        ASSERT_EQ(help.exitCode, 0);
+        for (const char* asked : {"-h", "-help"}) {
+            SCOPED_TRACE(asked);
+            ProgramRun run = RunProgram(program, {"--headless", asked}, dir);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.out, help.out);
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    struct Case {
+        const char* program;
+        const char* typed;
+        const char* err;
+    };
+    const Case cases[] = {
+        {MOBEDIT_PATH, "--sede", "mobedit: warning: --sede is not an option; ignored\n"},
+        {TUMBLEMOB_PATH, "--sede",
+         "tumblemob: warning: --sede is not an option (did you mean --seed?); ignored\n"},
+        {MOBEDIT_PATH, "--sped", "mobedit: warning: --sped is not an option; ignored\n"},
+        {MOBEDIT_PATH, "--sacle",
+         "mobedit: warning: --sacle is not an option (did you mean --scale?); ignored\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProgramRun run = RunProgram(c.program, {c.typed, "3", "--headless"}, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        std::string name = std::filesystem::path(c.program).filename().string();
+        EXPECT_EQ(run.err, c.err + name + ": --headless needs --script FILE\n");
+    }
+}
+
 // On a terminal the switch back to text mode gives a line break where DOS cleared the screen;
 // the sign-off's four lines keep their colours: light cyan, light blue twice, white.
 TEST(SignOff, OnATerminalItFollowsWhatWasThereInItsColours) {
