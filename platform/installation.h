@@ -4,8 +4,9 @@
 //
 // Installed: the folder share/faces/examples lies beside the program's bin folder (cmake
 // --install, the package). From the source tree: the program lies two folders below a folder
-// that holds README.md and examples/ (build/show/tumblemob). Otherwise neither is known (a copy
-// of the program elsewhere, the web page).
+// that holds README.md and examples/ (build/show/tumblemob), or two folders below a build folder
+// whose source-tree.txt names such a folder (a build made outside the tree). Otherwise neither
+// is known (a copy of the program elsewhere, the web page).
 //
 // Started by faces-start: the launcher says in FACES_START_FOLDER whether the folder it ran the
 // program in is the user's own copy of the examples ("own") or one named on its command line

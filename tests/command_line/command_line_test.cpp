@@ -116,18 +116,12 @@ std::string RunOnTerminal(const std::string& exe, const std::vector<std::string>
 
 // Each failure: the folder as the case leaves it, the program's keys, the exact DOS report on
 // standard output and the one hint line on standard error.
-// The hint for a show started outside a folder of faces, run from this build: in the source
-// tree (where the presets build) the tree's examples, given by their whole path from a folder
-// elsewhere; from a build elsewhere no folder is known.
+// The hint for a show started outside a folder of faces, run from this build of the source
+// tree: the tree's examples, given by their whole path from a folder elsewhere.
 std::string NoFolderOfFacesHint() {
-    namespace fs = std::filesystem;
-    fs::path tree =
-        fs::canonical(fs::path(TUMBLEMOB_PATH)).parent_path().parent_path().parent_path();
-    std::string start = "tumblemob: neither x.col nor faces.dat is in this folder (error 002, "
-                        "reading the face list); run the show in a folder of faces";
-    if (tree == fs::canonical(SOURCE_DIR))
-        return start + ", such as: cd " + tree.string() + "/examples\n";
-    return start + " (a palette x.col, a face list faces.dat and the faces it names)\n";
+    return "tumblemob: neither x.col nor faces.dat is in this folder (error 002, reading the face "
+           "list); run the show in a folder of faces, such as: cd " +
+           std::filesystem::canonical(SOURCE_DIR).string() + "/examples\n";
 }
 
 TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
