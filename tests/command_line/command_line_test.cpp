@@ -416,6 +416,33 @@ TEST(Options, ShortHelpAndSuggestionsFollowTheProgramsHelp) {
     }
 }
 
+// The editor's manual page shows a key script that paints: run as it stands, it saves a face
+// with a pixel that is not the transparent colour 0.
+TEST(ManualPage, TheEditorsExamplePaintsAVisiblePixel) {
+    std::string page = ReadText(std::string(SOURCE_DIR) + "/dist/man/mobedit.6");
+    size_t start = page.find("printf \\(aq");
+    ASSERT_NE(start, std::string::npos);
+    start += std::string("printf \\(aq").size();
+    size_t end = page.find("\\(aq", start);
+    ASSERT_NE(end, std::string::npos);
+    std::string keys;
+    for (size_t at = start; at < end; ++at) {
+        if (page.compare(at, 3, "\\en") == 0) {
+            keys += '\n';
+            at += 2;
+        } else {
+            keys += page[at];
+        }
+    }
+    std::string dir = MakeTempDir("manual-example");
+    WriteTextFile(dir + "/dot.keys", keys);
+    ProgramRun run = RunProgram(MOBEDIT_PATH, {"--headless", "--script", "dot.keys"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<uint8_t> face = ReadFileBytes(dir + "/dot.fac");
+    ASSERT_EQ(face.size(), 2u + 80 * 80);
+    EXPECT_NE(face[2], 0) << "the example paints in the transparent colour";
+}
+
 // On a terminal the switch back to text mode gives a line break where DOS cleared the screen;
 // the sign-off's four lines keep their colours: light cyan, light blue twice, white.
 TEST(SignOff, OnATerminalItFollowsWhatWasThereInItsColours) {

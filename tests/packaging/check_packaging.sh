@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks of what is installed and packaged, run by ctest:
 #   check_packaging.sh CHECK SOURCE_DIR BUILD_DIR
-# CHECK is one of manpages, desktop, appstream, faces-start, install, deb. Every check prints what is wrong
-# and exits with 1, or exits with 0.
+# CHECK is one of manpages, desktop, appstream, faces-start, install, deb. Every check prints
+# what is wrong and exits with 1, or exits with 0.
 set -euo pipefail
 check=$1 source=$2 build=$3
 scratch=$(mktemp -d /tmp/faces-packaging-XXXXXX)
@@ -249,7 +249,7 @@ deb)
         > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
     deb=$(ls "$scratch"/package/*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libsdl2-2.0-0 libpng16-16 libgif7; do
+    for library in libsdl2-2.0-0 libx11-6 libpng16-16 libgif7 libacl1 libattr1; do
         echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
     done
     echo "$depends" | grep -Eq -- '-dev|gtest|gmock|benchmark|clang|xvfb|lintian' &&
