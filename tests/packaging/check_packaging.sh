@@ -200,7 +200,8 @@ check_faces_start_copies() {
         done
         [ ! -e "$data/faces/rescued" ] || [ "$(cat "$data/faces/rescued/a.fac")" = keep ] ||
             fail "$name: the rescued face changed"
-        ls -A "$data" | grep -qv '^faces$' && fail "$name: a temporary folder is left: $(ls -A "$data")"
+        ls -A "$data" | grep -qv '^faces$' &&
+            fail "$name: a temporary folder is left: $(ls -A "$data")"
         ls -A "$data/faces" | grep -q '^\.faces-start' && fail "$name: a temporary file is left"
     done
 
