@@ -151,7 +151,7 @@ inline constexpr EditorCommandGroup kEditorCommandGroups[] = {
     {CommandGroup::PickUp, "pick up colour", 0},
     {CommandGroup::Slot, "next, previous slot (0 to 9)", 0},
     {CommandGroup::File, "save, load a face; load palette", 1},
-    {CommandGroup::Size, "set the image's width, height", 1},
+    {CommandGroup::Size, "width, height 1-80 (300 gives 44)", 1},
     {CommandGroup::Mirror, "mirror the image, the window", 1},
     {CommandGroup::Flip, "flip the image, the window", 1},
     {CommandGroup::RotateRows, "rotate the rows right, left", 1},

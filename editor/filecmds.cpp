@@ -33,7 +33,7 @@ DosFile PaletteFile;
 
 char FileName[kFileNameCapacity];
 
-bool MessageShown; // a message is on the prompt area until the next key
+bool MessageShown; // a message is on the prompt area until the next key the editor reads
 
 // "<command> failed: error 003, path not found", on a prompt area cleared of the typed name.
 void ShowFailure(const char* command, uint16_t error) {
@@ -47,8 +47,8 @@ void ShowFailure(const char* command, uint16_t error) {
 // PC, nothing is redrawn: the grid and preview keep the former size until the next RedrawSlot,
 // so narrowing and widening again before that brings the former pixels back. The screen shows
 // no prompt, as on the PC; the host's status line says what is asked. ask: what the line is
-// ("Width:"), for a host that offers a number field of its own.
-void SetImageSize(uint8_t* size, const char* ask, const char* question) {
+// ("Width:"), for a host that offers a number field of its own; name: what is set ("Width").
+void SetImageSize(uint8_t* size, const char* ask, const char* name, const char* question) {
     GotoXY(1, 24);
     ShowPromptStatus(question);
     WithdrawQuitQuestion(); // Esc erases the typed line
@@ -71,12 +71,22 @@ void SetImageSize(uint8_t* size, const char* ask, const char* question) {
         ShowPromptMessage(text);
         return;
     }
+    // DOS's rule, kept: the size is the number's low byte, 81 to 255 give 80 and 0 gives 1, so
+    // 300 gives 44 and 200 gives 80. The status line says so whenever it changed the number.
     uint8_t value = uint8_t(uint32_t(n) & 0xFF);
     if (value > kLargestSize) value = kLargestSize;
     if (value == 0) value = 1;
     *size = value;
     ClearPromptArea();
     ShowStatus();
+    if (n != value) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "%s %ld is taken as %u: sizes wrap at 256, then 81 to 255 give 80 and 0 "
+                      "gives 1",
+                      name, long(n), unsigned(value));
+        ShowResultStatus(text);
+    }
 }
 
 // Reads the whole face file into bytes: its two sizes, then the rows those give. DosOk, a DOS
@@ -238,30 +248,39 @@ void LoadFace() {
         ClearPromptArea();
         return;
     }
-    EditSlot* slot = &Slots[CurrentSlot];
-    // FIDELITY 29: the whole file is read and checked before the slot changes, so a file that
+    // FIDELITY 29: the whole file is read and checked before anything changes, so a file that
     // cannot be opened, a refused size or a file shorter than its sizes say (error 100) leaves
-    // the image as it was; the steps after the reads follow as on DOS.
+    // the slot, the cursor, the view and the pen as they were; the steps after a read that
+    // worked follow as on DOS.
     uint8_t bytes[kLargestFaceFile];
     uint16_t result = ReadFaceFile(bytes);
+    EditSlot* slot = &Slots[CurrentSlot];
     if (result == DosOk) {
         slot->sx = bytes[0];
         slot->sy = bytes[1];
         for (int r = 0; r < slot->sy; r++)
             std::memcpy(slot->plane + r * kPlaneStride, bytes + 2 + r * slot->sx, slot->sx);
         MarkSlotOnDisk(CurrentSlot, bytes, 2 + bytes[0] * bytes[1]);
+        cursorX = 0;
+        cursorY = 0;
+        oldCursorX = 0;
+        oldCursorY = 0;
+        slot->viewX = 0;
+        slot->viewY = 0;
     }
-    cursorX = 0;
-    cursorY = 0;
-    oldCursorX = 0;
-    oldCursorY = 0;
-    slot->viewX = 0;
-    slot->viewY = 0;
+    // The redraw follows a failure too: a name long enough to reach row 25 scrolled the screen
+    // at its Enter. It would take the pen colour from the cell under the cursor, which only a
+    // Load that worked does.
+    int16_t pen = PenColour;
     RedrawSlot();
     ShowSlotNumber();
     if (result == DosOk) {
         ClearPromptArea();
-    } else if (result == kNotAFace) {
+        return;
+    }
+    PenColour = pen;
+    DrawSwatchMarker();
+    if (result == kNotAFace) {
         char text[64];
         std::snprintf(text, sizeof text, "Load failed: a face of %u x %u, not 1..80", bytes[0],
                       bytes[1]);
@@ -293,13 +312,13 @@ void LoadEditorPalette() {
 }
 
 void SetImageWidth() {
-    SetImageSize(&Slots[CurrentSlot].sx,
-                 "Width:", "Width: type 1 to 80 and Enter (Enter alone cancels)");
+    SetImageSize(&Slots[CurrentSlot].sx, "Width:", "Width",
+                 "Width: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
 void SetImageHeight() {
-    SetImageSize(&Slots[CurrentSlot].sy,
-                 "Height:", "Height: type 1 to 80 and Enter (Enter alone cancels)");
+    SetImageSize(&Slots[CurrentSlot].sy, "Height:", "Height",
+                 "Height: type 1 to 80 and Enter (Enter alone cancels)");
 }
 
 // FIDELITY 51: the editor starts in the colours the show draws in, those of x.col in the

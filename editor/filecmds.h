@@ -5,8 +5,9 @@
 // alone cancels (editor/status.h); a Save that worked says so there until the next key.
 //
 // A failure never ends the program: the command leaves the slot, the palette and the files as
-// they were and shows what went wrong on the prompt area (for example "Save failed: error 003,
-// path not found"), which the next key clears.
+// they were, and the cursor, the view and the pen colour too, and shows what went wrong on the
+// prompt area (for example "Save failed: error 003, path not found"), which the next key that
+// reaches the editor clears (a key the host's quit question takes does not).
 //
 // State: whether such a message is on the prompt area.
 #pragma once

@@ -25,6 +25,8 @@ const char kAboutAfter[] =
     "Mouse: click or drag on the grid to paint, right-click to take a cell's colour, click a\n"
     "  swatch for the pen colour, the wheel scrolls the view. In the window F1 shows the keys.\n"
     "At the prompts Enter alone cancels; the window's title says what is asked.\n"
+    "X and Y take 1 to 80; another number wraps at 256, then 81 to 255 give 80 and 0 gives 1\n"
+    "  (300 gives 44, 200 gives 80), and the title says what it became.\n"
     "\n"
     "Files: at start the current folder's x.col, so that the colours are the show's; then only\n"
     "those whose names you type at the Save, Load and Palette Load prompts, as typed (no\n"

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint8_t kKeyEsc = CommandCode(CommandId::Quit); // the question stands before it
 
-bool SavedShown; // the status line shows a Save's result
+bool SavedShown; // the status line shows a Save's or a command's result
 
 } // namespace
 
@@ -42,6 +42,10 @@ void ShowSavedStatus(const char* name, int sx, int sy) {
     shown[length] = 0;
     char text[128];
     std::snprintf(text, sizeof text, "Saved %s, %d \u00d7 %d", shown, sx, sy);
+    ShowResultStatus(text);
+}
+
+void ShowResultStatus(const char* text) {
     PlatformSetStatus(text);
     SavedShown = true;
 }

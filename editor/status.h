@@ -3,8 +3,8 @@
 // keys choose, what a prompt asks and how to cancel it, what a Save wrote, and the question
 // before Esc while slots are unsaved.
 //
-// State: whether the host shows a Save's result, which the next key or click replaces by the
-// navigation mode.
+// State: whether the host shows a Save's or a command's result, which the next key or click
+// replaces by the navigation mode.
 #pragma once
 
 // The navigation mode for each state of the lock keys, as the arrows act then (palette mode
@@ -19,8 +19,12 @@ void ShowPromptStatus(const char* text);
 // ASCII), once the file is in place, until EndSavedStatus.
 void ShowSavedStatus(const char* name, int sx, int sy);
 
-// The navigation mode again in place of a Save's result: after each key read and each mouse
-// change that acts.
+// What a command did that the screen does not show ("Width 300 is taken as 44: ..."), until
+// EndSavedStatus.
+void ShowResultStatus(const char* text);
+
+// The navigation mode again in place of a Save's or a command's result: after each key read and
+// each mouse change that acts.
 void EndSavedStatus();
 
 // With any slot changed since it was last saved or loaded, hands the platform the question the

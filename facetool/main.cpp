@@ -80,7 +80,7 @@ const char kUsage[] =
     "\n"
     "Exit codes: 0 done; 1 an input could not be used or an output not written; 64 a wrong\n"
     "command line; check: the show's run-time error number (2 file not found, 3 path not\n"
-    "found, 5 access denied, 100 a face file too short).\n";
+    "found, 4 too many open files, 5 access denied, 100 a face file too short).\n";
 
 enum Command { kNoCommand, kPalette, kExport, kImport, kSheet, kCheck, kList, kIcon };
 

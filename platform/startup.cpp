@@ -25,16 +25,26 @@ namespace {
 
 // FIDELITY 39: the DOS programs ignored their arguments without a word; the port still ignores
 // an argument that is no option, but one written like an option gets a warning, with the
-// option it is nearest to.
-void WarnNotAnOption(const char* programName, const char* name) {
+// option it is nearest to among those the program's --help lists.
+void WarnNotAnOption(const PlatformProgram& program, const char* name) {
     const char* names[kPlatformOptionCount];
-    for (int i = 0; i < kPlatformOptionCount; ++i) names[i] = kPlatformOptions[i].name;
-    const char* nearest = NearestName(name, names, kPlatformOptionCount);
+    int count = 0;
+    for (const PlatformOption& option : kPlatformOptions)
+        if (OptionConcerns(option, program.does)) names[count++] = option.name;
+    const char* nearest = NearestName(name, names, count);
     if (nearest)
         std::fprintf(stderr, "%s: warning: %s is not an option (did you mean %s?); ignored\n",
-                     programName, name, nearest);
+                     program.name, name, nearest);
     else
-        std::fprintf(stderr, "%s: warning: %s is not an option; ignored\n", programName, name);
+        std::fprintf(stderr, "%s: warning: %s is not an option; ignored\n", program.name, name);
+}
+
+// FIDELITY 67: -h and -help, the ways other programs are asked for their help, mean --help;
+// DOS ignored them like every argument, and a window opened where help was asked for.
+const PlatformOption* FindOptionOrHelp(const char* name) {
+    if (std::strcmp(name, "-h") == 0 || std::strcmp(name, "-help") == 0)
+        return FindPlatformOption("--help");
+    return FindPlatformOption(name);
 }
 
 [[noreturn]] void BadOption(const char* programName, const char* option, const char* problem) {
@@ -159,7 +169,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
         } else {
             std::snprintf(name, sizeof name, "%s", argument);
         }
-        const PlatformOption* option = FindPlatformOption(name);
+        const PlatformOption* option = FindOptionOrHelp(name);
         if (option) {
             if (option->value && !value) {
                 if (i + 1 >= argc) BadOption(program.name, option->name, "needs a value");
@@ -168,7 +178,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
             Options.given |= 1u << unsigned(option->id);
             TakeOption(program, *option, value);
         } else if (std::strncmp(name, "--", 2) == 0 && name[2]) {
-            WarnNotAnOption(program.name, name);
+            WarnNotAnOption(program, name);
         }
         // Every other argument is the program's, and the programs ignore theirs.
     }

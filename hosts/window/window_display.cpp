@@ -183,9 +183,13 @@ bool DisplayOpen(const char* title, int scale, bool squarePixels) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // With no desktop session to show a window in, only the console's own display (KMS) is
     // left to try; probing Wayland there would only print a complaint of its own.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
-        !std::getenv("WAYLAND_DISPLAY"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    // An empty variable (DISPLAY= program) names no display either.
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    if (!named("SDL_VIDEODRIVER") && !named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "kmsdrm", SDL_HINT_OVERRIDE);
     PassGoneWindowErrors();
     SetWindowClosing(false);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;

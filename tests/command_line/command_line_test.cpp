@@ -116,18 +116,12 @@ std::string RunOnTerminal(const std::string& exe, const std::vector<std::string>
 
 // Each failure: the folder as the case leaves it, the program's keys, the exact DOS report on
 // standard output and the one hint line on standard error.
-// The hint for a show started outside a folder of faces, run from this build: in the source
-// tree (where the presets build) the tree's examples, given by their whole path from a folder
-// elsewhere; from a build elsewhere no folder is known.
+// The hint for a show started outside a folder of faces, run from this build of the source
+// tree: the tree's examples, given by their whole path from a folder elsewhere.
 std::string NoFolderOfFacesHint() {
-    namespace fs = std::filesystem;
-    fs::path tree =
-        fs::canonical(fs::path(TUMBLEMOB_PATH)).parent_path().parent_path().parent_path();
-    std::string start = "tumblemob: neither x.col nor faces.dat is in this folder (error 002, "
-                        "reading the face list); run the show in a folder of faces";
-    if (tree == fs::canonical(SOURCE_DIR))
-        return start + ", such as: cd " + tree.string() + "/examples\n";
-    return start + " (a palette x.col, a face list faces.dat and the faces it names)\n";
+    return "tumblemob: neither x.col nor faces.dat is in this folder (error 002, reading the face "
+           "list); run the show in a folder of faces, such as: cd " +
+           std::filesystem::canonical(SOURCE_DIR).string() + "/examples\n";
 }
 
 TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
@@ -240,6 +234,34 @@ TEST(ErrorHints, NameTheFileTheCauseAndTheOperation) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, c.report);
         EXPECT_EQ(run.err, c.hint ? c.hint : NoFolderOfFacesHint());
+    }
+}
+
+// Started by faces-start (which says so in FACES_START_FOLDER), the hint for a folder without
+// faces says what to change, never the faces-start command that has just failed.
+TEST(ErrorHints, AShowStartedByFacesStartSaysWhatToChange) {
+    struct Case {
+        const char* folder;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"own", "faces-start could not copy the examples into this folder, your copy of them: "
+                "make it writable and start again, or name a folder of faces: faces-start "
+                "tumblemob FOLDER\n"},
+        {"given", "name a folder of faces (a palette x.col, a face list faces.dat and the faces "
+                  "it names) to faces-start, or none for your copy of the examples\n"},
+    };
+    std::string dir = MakeTempDir("faces-start-hint");
+    WriteTextFile(dir + "/keys.txt", "type q\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        setenv("FACES_START_FOLDER", c.folder, 1);
+        ProgramRun run = RunProgram(TUMBLEMOB_PATH, {"--headless", "--script", "keys.txt"}, dir);
+        unsetenv("FACES_START_FOLDER");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, std::string("tumblemob: neither x.col nor faces.dat is in this folder "
+                                       "(error 002, reading the face list); ") +
+                               c.advice);
     }
 }
 
@@ -368,6 +390,71 @@ TEST(Options, ArgumentsWrittenLikeOptionsAreWarnedAboutAndIgnored) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_NE(run.out.find("TUMBLEMOB"), std::string::npos);
     }
+}
+
+// -h and -help, as other programs are asked for help, give the --help text; a mistyped option
+// is suggested only an option that the program's --help lists (the editor takes no --seed).
+TEST(Options, ShortHelpAndSuggestionsFollowTheProgramsHelp) {
+    std::string dir = MakeTempDir("short-help");
+    for (const char* program : {MOBEDIT_PATH, TUMBLEMOB_PATH}) {
+        SCOPED_TRACE(program);
+        ProgramRun help = RunProgram(program, {"--help"}, dir);
+        ASSERT_EQ(help.exitCode, 0);
+        for (const char* asked : {"-h", "-help"}) {
+            SCOPED_TRACE(asked);
+            ProgramRun run = RunProgram(program, {"--headless", asked}, dir);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.out, help.out);
+            EXPECT_EQ(run.err, "");
+        }
+    }
+    struct Case {
+        const char* program;
+        const char* typed;
+        const char* err;
+    };
+    const Case cases[] = {
+        {MOBEDIT_PATH, "--sede", "mobedit: warning: --sede is not an option; ignored\n"},
+        {TUMBLEMOB_PATH, "--sede",
+         "tumblemob: warning: --sede is not an option (did you mean --seed?); ignored\n"},
+        {MOBEDIT_PATH, "--sped", "mobedit: warning: --sped is not an option; ignored\n"},
+        {MOBEDIT_PATH, "--sacle",
+         "mobedit: warning: --sacle is not an option (did you mean --scale?); ignored\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProgramRun run = RunProgram(c.program, {c.typed, "3", "--headless"}, dir);
+        EXPECT_EQ(run.exitCode, 1);
+        std::string name = std::filesystem::path(c.program).filename().string();
+        EXPECT_EQ(run.err, c.err + name + ": --headless needs --script FILE\n");
+    }
+}
+
+// The editor's manual page shows a key script that paints: run as it stands, it saves a face
+// with a pixel that is not the transparent colour 0.
+TEST(ManualPage, TheEditorsExamplePaintsAVisiblePixel) {
+    std::string page = ReadText(std::string(SOURCE_DIR) + "/dist/man/mobedit.6");
+    size_t start = page.find("printf \\(aq");
+    ASSERT_NE(start, std::string::npos);
+    start += std::string("printf \\(aq").size();
+    size_t end = page.find("\\(aq", start);
+    ASSERT_NE(end, std::string::npos);
+    std::string keys;
+    for (size_t at = start; at < end; ++at) {
+        if (page.compare(at, 3, "\\en") == 0) {
+            keys += '\n';
+            at += 2;
+        } else {
+            keys += page[at];
+        }
+    }
+    std::string dir = MakeTempDir("manual-example");
+    WriteTextFile(dir + "/dot.keys", keys);
+    ProgramRun run = RunProgram(MOBEDIT_PATH, {"--headless", "--script", "dot.keys"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<uint8_t> face = ReadFileBytes(dir + "/dot.fac");
+    ASSERT_EQ(face.size(), 2u + 80 * 80);
+    EXPECT_NE(face[2], 0) << "the example paints in the transparent colour";
 }
 
 // On a terminal the switch back to text mode gives a line break where DOS cleared the screen;

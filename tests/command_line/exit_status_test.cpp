@@ -105,24 +105,43 @@ TEST(ExitStatus, TheManualPagesAndTheHelpListTheReadmesCodes) {
     }
 }
 
-// --help sends its reader where the rest is written: from a build in the source tree (as here)
-// to the tree's README, which is there, since the manual pages come with the install.
+// --help sends its reader where the rest is written: from a build of the source tree to the
+// tree's README, since the manual pages come with the install. A build folder knows its tree
+// wherever it lies (source-tree.txt, written at configure time): a copy of the program in a
+// folder of that shape finds the README through it, and without it knows of no tree.
 TEST(ExitStatus, TheHelpNamesTheReadmeOfTheSourceTree) {
     namespace fs = std::filesystem;
-    fs::path tree = fs::canonical(fs::path(MOBEDIT_PATH)).parent_path().parent_path().parent_path();
-    bool inTree = tree == fs::canonical(SOURCE_DIR);
+    std::string tree = fs::canonical(SOURCE_DIR).string();
+    auto readme = [&](const std::string& name) {
+        return "See README.md in " + tree +
+               " for the key script and more (the manual page comes\nwith the install: man " +
+               name + ").\n";
+    };
+    auto tail = [](const std::string& text, size_t size) {
+        return text.size() < size ? text : text.substr(text.size() - size);
+    };
+    // A build made elsewhere, as cmake -S TREE -B ELSEWHERE makes it (kept inside this build
+    // folder so that a cross build's emulator still runs it).
+    std::string elsewhere = PROGRAM_BUILD_DIR "/out-of-tree-XXXXXX";
+    ASSERT_NE(mkdtemp(elsewhere.data()), nullptr);
+    fs::create_directories(elsewhere + "/editor");
+    fs::copy_file(MOBEDIT_PATH, elsewhere + "/editor/mobedit");
+    std::string dir = MakeTempDir("help-see");
     for (const char* program : {MOBEDIT_PATH, TUMBLEMOB_PATH}) {
         SCOPED_TRACE(program);
         std::string name = fs::path(program).filename().string();
-        ProgramRun help = RunProgram(program, {"--help"}, MakeTempDir("help-see"));
-        std::string see = inTree ? "See README.md in " + tree.string() +
-                                       " for the key script and more (the manual page comes\n"
-                                       "with the install: man " +
-                                       name + ").\n"
-                                 : "See man " + name + " for the key script and more.\n";
-        ASSERT_GE(help.out.size(), see.size());
-        EXPECT_EQ(help.out.substr(help.out.size() - see.size()), see);
+        ProgramRun help = RunProgram(program, {"--help"}, dir);
+        EXPECT_EQ(tail(help.out, readme(name).size()), readme(name));
     }
+    std::string copy = elsewhere + "/editor/mobedit";
+    std::string man = "See man mobedit for the key script and more.\n";
+    EXPECT_EQ(tail(RunProgram(copy, {"--help"}, dir).out, man.size()), man);
+    WriteTextFile(elsewhere + "/source-tree.txt", tree + "\n");
+    EXPECT_EQ(tail(RunProgram(copy, {"--help"}, dir).out, readme("mobedit").size()),
+              readme("mobedit"));
+    WriteTextFile(elsewhere + "/source-tree.txt", dir + "\n"); // no README there
+    EXPECT_EQ(tail(RunProgram(copy, {"--help"}, dir).out, man.size()), man);
+    fs::remove_all(elsewhere);
 }
 
 // The reports quoted: mobedit short of heap for its slots, tumblemob in a folder without a face

@@ -108,45 +108,75 @@ TEST(FileCommands, LongNamesAreCutTo79Characters) {
     EXPECT_EQ(ReadFileBytes(dir + "/out.fac"), FaceFile(6, 4, 8)) << "Load read the cut name";
 }
 
-// A face whose width or height is 0 or above 80 does not fit a slot: Load refuses it and the
-// slot keeps its image, while the cursor and view reset and the redraw follow as after any Load.
-// A file that cannot be opened is treated the same way.
-TEST(FileCommands, LoadRefusesFacesThatDoNotFitAndFilesThatCannotBeOpened) {
+// A Load that fails (a face whose width or height is 0 or above 80, which does not fit a slot,
+// a file that cannot be opened or read) changes nothing but the prompt area: the slot, the
+// cursor, the view and the pen are as they were, on the screen and for the next Space. A name
+// long enough to reach row 25 scrolls the screen at its Enter, as at every prompt, and the grid
+// is redrawn; the state is kept all the same.
+TEST(FileCommands, LoadThatFailsChangesNothingButThePromptArea) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes; // empty: no file of that name
         bool readOnly;
+        std::string name;
+        bool scrolls = false;
     };
+    const std::string longName(100, 'n');
     const Case cases[] = {
-        {"width 0", FaceFile(0, 5), false},       {"height 0", FaceFile(5, 0), false},
-        {"both 0", FaceFile(0, 0), false},        {"width 81", FaceFile(81, 5), false},
-        {"height 81", FaceFile(5, 81), false},    {"91 x 95", FaceFile(91, 95), false},
-        {"255 x 255", FaceFile(255, 255), false}, {"missing file", {}, false},
-        {"read-only file", FaceFile(4, 4), true},
+        {"width 0", FaceFile(0, 5), false, "bad.fac"},
+        {"height 0", FaceFile(5, 0), false, "bad.fac"},
+        {"both 0", FaceFile(0, 0), false, "bad.fac"},
+        {"width 81", FaceFile(81, 5), false, "bad.fac"},
+        {"height 81", FaceFile(5, 81), false, "bad.fac"},
+        {"91 x 95", FaceFile(91, 95), false, "bad.fac"},
+        {"255 x 255", FaceFile(255, 255), false, "bad.fac"},
+        {"short", {10, 5, 1, 2}, false, "bad.fac"},
+        {"missing file", {}, false, "bad.fac"},
+        {"read-only file", FaceFile(4, 4), true, "bad.fac"},
+        {"unreadable", {}, false, "/proc/self/mem"},
+        {"a name that scrolls the screen", {}, false, longName, true},
     };
+    // A face wider than the grid, the cursor on cell (2, 1) of a view moved one column right,
+    // the pen colour changed in palette mode; then the failed Load, a Space and a Save.
+    std::vector<uint8_t> good = FaceFile(50, 40, 5);
+    auto keys = [](const std::string& dir, const std::string& load) {
+        return Command("L", "good.fac") + "key Right Right\nkey Down\n" +
+               "scroll on\nkey Right\nscroll off\ncaps on\nkey Down\nkey Right Right\n" +
+               "caps off\ndump " + dir + "/before.dump\n" + load + "dump " + dir +
+               "/after.dump\nkey Space\n" + Command("S", "out.fac") + "key Esc\nkey Esc\n";
+    };
+    std::string plain = MakeTempDir("refuse-none");
+    WriteFileBytes(plain + "/good.fac", good);
+    ASSERT_EQ(RunEditor(plain, keys(plain, "")).exitCode, 0);
+    std::vector<uint8_t> painted = ReadFileBytes(plain + "/out.fac");
+    ASSERT_EQ(painted.size(), good.size());
+    ASSERT_NE(painted, good) << "the Space painted nothing";
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         std::string dir = MakeTempDir("refuse");
-        std::vector<uint8_t> good = FaceFile(7, 3, 5);
         WriteFileBytes(dir + "/good.fac", good);
         if (!test.bytes.empty()) WriteFileBytes(dir + "/bad.fac", test.bytes);
         if (test.readOnly) chmod((dir + "/bad.fac").c_str(), 0444);
-        ProgramRun run = RunEditor(
-            dir, Command("L", "good.fac") + "key Right\nkey Down\n" + Command("l", "bad.fac") +
-                     "dump " + dir + "/after.dump\n" + Command("S", "out.fac") + "key Esc\n");
+        ProgramRun run = RunEditor(dir, keys(dir, Command("l", test.name)));
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_EQ(ReadFileBytes(dir + "/out.fac"), good);
-        ScreenDump dump = ReadDump(dir + "/after.dump");
-        EXPECT_EQ(dump.At(2, 2), uint8_t(FacePixel(good, 0, 0) + 100))
-            << "cursor back on cell (0, 0)";
-        EXPECT_EQ(dump.At(7, 7), FacePixel(good, 1, 1)) << "marker gone from cell (1, 1)";
-        EXPECT_EQ(dump.At(185 + 6, 2), FacePixel(good, 6, 2)) << "preview shows the kept image";
+        ScreenDump before = ReadDump(dir + "/before.dump");
+        ScreenDump after = ReadDump(dir + "/after.dump");
+        if (!test.scrolls) {
+            EXPECT_EQ(std::vector<uint8_t>(after.pixels, after.pixels + 182 * 320),
+                      std::vector<uint8_t>(before.pixels, before.pixels + 182 * 320))
+                << "the screen above the prompt area changed";
+        }
+        for (int x = 185; x < 185 + 80; x++)
+            for (int y = 0; y < 80; y++)
+                ASSERT_EQ(after.At(x, y), before.At(x, y)) << "preview at " << x << ", " << y;
+        EXPECT_NE(TextAt(after.pixels, 1, 24, 12), std::string(12, ' ')) << "no message";
+        EXPECT_EQ(ReadFileBytes(dir + "/out.fac"), painted)
+            << "the Space after the Load painted another cell or colour";
     }
 }
 
 // A Load that fails leaves the image as it was (the file is read whole and checked first) and
-// says why until the next key; the cursor and view reset and the redraw follow as after any
-// Load.
+// says why until the next key.
 TEST(FileCommands, LoadThatFailsKeepsTheSlotAndSaysWhy) {
     struct Case {
         std::vector<uint8_t> bytes; // empty: no file

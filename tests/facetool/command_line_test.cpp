@@ -1,5 +1,8 @@
 // facetool's command line: help, usage errors, and outputs never overwritten without --force.
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "platform/version.h"
 #include "tests/facetool/tool_fixture.h"
@@ -22,6 +25,34 @@ TEST_F(CommandLineTest, HelpShowsAnExampleForEveryCommand) {
     ProgramRun run = Tool({"check", "--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("Usage: facetool"), std::string::npos);
+}
+
+// The exit codes --help gives are the manual page's (but 141, a shell's for a closed pipe).
+TEST_F(CommandLineTest, HelpGivesTheManualPagesExitCodes) {
+    auto numbers = [](const std::string& text) {
+        std::set<int> found;
+        static const std::regex number("\\b\\d+\\b");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+             it != std::sregex_iterator(); ++it)
+            found.insert(std::stoi(it->str()));
+        return found;
+    };
+    std::string help = Tool({"--help"}).out;
+    size_t at = help.find("Exit codes:");
+    ASSERT_NE(at, std::string::npos);
+    std::set<int> helpCodes = numbers(help.substr(at));
+
+    std::vector<uint8_t> bytes = ReadFileBytes(std::string(SOURCE_DIR) + "/dist/man/facetool.1");
+    std::string page(bytes.begin(), bytes.end());
+    size_t start = page.find(".SH EXIT STATUS\n");
+    std::istringstream lines(page.substr(start, page.find("\n.SH ", start + 1) - start));
+    std::set<int> manualCodes;
+    bool tag = false;
+    for (std::string line; std::getline(lines, line); tag = line == ".TP")
+        if (tag)
+            for (int code : numbers(line)) manualCodes.insert(code);
+    manualCodes.erase(141);
+    EXPECT_EQ(helpCodes, manualCodes);
 }
 
 // The release number comes from the build (project VERSION), as the programs' does.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks of what is installed and packaged, run by ctest:
 #   check_packaging.sh CHECK SOURCE_DIR BUILD_DIR
-# CHECK is one of manpages, desktop, appstream, install, deb. Every check prints what is wrong
-# and exits with 1, or exits with 0.
+# CHECK is one of manpages, desktop, appstream, faces-start, install, deb. Every check prints
+# what is wrong and exits with 1, or exits with 0.
 set -euo pipefail
 check=$1 source=$2 build=$3
 scratch=$(mktemp -d /tmp/faces-packaging-XXXXXX)
@@ -157,6 +157,68 @@ check_menu_start() {
         fail "the menu's show did not run in the copy of the examples"
 }
 
+# faces-start on its own, from the source tree: the launcher beside a stand-in program that
+# reports the folder it was started in and what the launcher told it, and the tree's examples
+# where an installation has them. Each case prepares the per-user folder, runs the launcher and
+# checks what the folder then holds: the examples the folder lacked are copied in whenever
+# x.col or faces.dat is missing, and no file of the user's is ever replaced.
+check_faces_start_copies() {
+    local root=$scratch/root
+    mkdir -p "$root/bin" "$root/share/faces"
+    cp "$source/dist/faces-start" "$root/bin/"
+    cp -r "$source/examples" "$root/share/faces/examples"
+    chmod -R a-w "$root/share/faces/examples"
+    printf '#!/bin/sh\necho "$FACES_START_FOLDER $PWD"\n' > "$root/bin/tumblemob"
+    chmod +x "$root/bin/tumblemob"
+    local examples=$root/share/faces/examples
+
+    # case name | how the folder is prepared | the examples that must stay the user's own
+    local cases=(
+        "first start|:|"
+        "a folder the rescue made|mkdir -p faces/rescued && echo keep > faces/rescued/a.fac|"
+        "a palette of the user's, no face list|mkdir faces && echo mine > faces/x.col|x.col"
+        "a face list of the user's, no palette|mkdir faces && echo mine.fac > faces/faces.dat|faces.dat"
+        "a changed face, no face list|mkdir faces && echo mine > faces/smiley.fac|smiley.fac"
+    )
+    local entry name prepare own data run example
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r name prepare own <<< "$entry"
+        data=$scratch/data-${#name}-$RANDOM
+        mkdir -p "$data"
+        (cd "$data" && eval "$prepare")
+        run=$(XDG_DATA_HOME=$data "$root/bin/faces-start" tumblemob) || fail "$name: exit $?"
+        [ "$run" = "own $data/faces" ] || fail "$name: the program saw $run"
+        for example in "$examples"/*; do
+            example=${example##*/}
+            if [ "$example" = "$own" ]; then
+                grep -qv '^mine' "$data/faces/$example" && fail "$name: $example was replaced"
+            else
+                cmp -s "$data/faces/$example" "$examples/$example" ||
+                    fail "$name: $example was not copied"
+                [ -w "$data/faces/$example" ] || fail "$name: $example is not writable"
+            fi
+        done
+        [ ! -e "$data/faces/rescued" ] || [ "$(cat "$data/faces/rescued/a.fac")" = keep ] ||
+            fail "$name: the rescued face changed"
+        ls -A "$data" | grep -qv '^faces$' &&
+            fail "$name: a temporary folder is left: $(ls -A "$data")"
+        ls -A "$data/faces" | grep -q '^\.faces-start' && fail "$name: a temporary file is left"
+    done
+
+    # A folder that has both files is the user's as it stands: a face removed stays removed.
+    data=$scratch/data-whole
+    mkdir -p "$data/faces"
+    cp "$examples/x.col" "$examples/faces.dat" "$data/faces/"
+    XDG_DATA_HOME=$data "$root/bin/faces-start" tumblemob > /dev/null
+    [ "$(ls "$data/faces" | tr '\n' ' ')" = "faces.dat x.col " ] ||
+        fail "a whole folder was added to: $(ls "$data/faces")"
+    # A folder named on the command line is never added to, and the program hears so.
+    mkdir -p "$scratch/given"
+    run=$("$root/bin/faces-start" tumblemob "$scratch/given")
+    [ "$run" = "given $scratch/given" ] || fail "a given folder: the program saw $run"
+    [ -z "$(ls -A "$scratch/given")" ] || fail "a given folder was added to"
+}
+
 case "$check" in
 manpages)
     for page in "$source"/dist/man/*.[0-9]; do
@@ -174,6 +236,9 @@ appstream)
     appstreamcli validate --no-net --pedantic "$source"/dist/*.metainfo.xml ||
         fail "appstreamcli validate"
     ;;
+faces-start)
+    check_faces_start_copies
+    ;;
 install)
     cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
     check_tree "$scratch/prefix"
@@ -185,7 +250,7 @@ deb)
         > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
     deb=$(ls "$scratch"/package/*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
-    for library in libsdl2-2.0-0 libpng16-16 libgif7; do
+    for library in libsdl2-2.0-0 libx11-6 libpng16-16 libgif7 libacl1 libattr1; do
         echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
     done
     echo "$depends" | grep -Eq -- '-dev|gtest|gmock|benchmark|clang|xvfb|lintian' &&

@@ -119,6 +119,41 @@ TEST_F(EditorRescueWindowTest, EscAsksFirstWhileASlotIsUnsaved) {
     EXPECT_FALSE(FileExists(dir + "/mobedit-slot0.rescued.fac"));
 }
 
+// The keys the question takes (Esc, and the key that answers it) never reach the editor: the
+// message of a failed Load stays, and the cursor where it was, until a key that does.
+TEST_F(EditorRescueWindowTest, AMessageOutlivesTheKeysOfTheQuestion) {
+    dir = MakeTempDir("mobedit-message");
+    dumps = MakeTempDir("mobedit-message-dumps");
+    WriteTextFile(dumps + "/keys.txt",
+                  "caps on\nkey Down\ncaps off\nkey Space\ntype L\ntype missing.fac\nkey "
+                  "Enter\ndump " +
+                      dumps + "/message.dump\n");
+    Start(MOBEDIT_PATH, {"--scale", "1", "--script", dumps + "/keys.txt"}, dir, "mobedit");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadFileBytes(dumps + "/message.dump").size() == 64000 + 768; }, 10000));
+    ScreenDump message;
+    ASSERT_TRUE(ReadScreenDump(dumps + "/message.dump", &message));
+    int lit = 0;
+    for (int at = 182 * 320; at < 64000; at++) lit += message.pixels[at] != 0;
+    ASSERT_GT(lit, 100) << "no message on the prompt area";
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil(QuestionShown, 5000)) << "Esc shows no question";
+    Xdotool({"key", "Down"});
+    EXPECT_TRUE(WaitUntil([] { return !QuestionShown(); }, 5000));
+    std::string report;
+    EXPECT_EQ(WaitForFourByThreeMatch(window.x, window.y, 1, message, &report), 0) << report;
+    // A key that reaches the editor clears the prompt area.
+    Xdotool({"key", "a"});
+    ScreenDump cleared = message;
+    for (int y = 182; y < 200; y++)
+        for (int x = 0; x < 320; x++) cleared.pixels[y * 320 + x] = 0;
+    EXPECT_EQ(WaitForFourByThreeMatch(window.x, window.y, 1, cleared, &report), 0) << report;
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitUntil(QuestionShown, 5000));
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
+}
+
 // With nothing to lose the user's Esc ends the editor at once, and a key script's Esc keeps
 // DOS's meaning whatever is unsaved.
 TEST_F(EditorRescueWindowTest, EscEndsAtOnceWithNothingUnsavedOrFromAScript) {
@@ -156,6 +191,42 @@ TEST_F(EditorRescueWindowTest, TheTitleSaysWhatAPromptAsksAndWhatASaveWrote) {
     Xdotool({"key", "Right"});
     EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
     // Saved: nothing to ask about.
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
+}
+
+// The width and height commands keep DOS's rule for a number outside 1 to 80 (its low byte,
+// then 81 to 255 give 80 and 0 gives 1), and the title says what the rule made of it until the
+// next key; a number within 1 to 80 gives the navigation mode at once.
+TEST_F(EditorRescueWindowTest, TheTitleSaysWhatTheSizeRuleMadeOfANumber) {
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* title; // nullptr: the navigation mode
+    };
+    const Case cases[] = {
+        {"x", "300", "Width 300 is taken as 44"},  {"y", "200", "Height 200 is taken as 80"},
+        {"x", "0", "Width 0 is taken as 1"},       {"y", "-1", "Height -1 is taken as 80"},
+        {"x", "$12C", "Width 300 is taken as 44"}, {"x", "40", nullptr},
+        {"y", "256", "Height 256 is taken as 1"},  {"y", "80", nullptr},
+    };
+    StartPainted();
+    const std::string mode = "mobedit - cursor mode";
+    EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        Xdotool({"type", c.key});
+        Xdotool({"type", "--", c.typed});
+        Xdotool({"key", "Return"});
+        std::string title = c.title
+                                ? "mobedit - " + std::string(c.title) +
+                                      ": sizes wrap at 256, then 81 to 255 give 80 and 0 gives 1"
+                                : mode;
+        EXPECT_EQ(WaitForWindowName(window.id, title, 5000), title);
+        Xdotool({"key", "Right"});
+        EXPECT_EQ(WaitForWindowName(window.id, mode, 5000), mode);
+    }
+    Xdotool({"key", "Escape"});
     Xdotool({"key", "Escape"});
     EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 0);
 }

@@ -40,15 +40,19 @@ TEST(WindowNoDisplay, RefusesToRunInvisibly) {
         const char* driver;
     } cases[] = {
         {"no display at all", nullptr, nullptr},
+        {"an empty DISPLAY", "", nullptr},
+        {"an empty DISPLAY and SDL_VIDEODRIVER", "", ""},
         {"SDL's offscreen driver", ":99", "offscreen"},
         {"SDL's dummy driver", ":99", "dummy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // A machine with a graphics device has the console's own display (KMS) to show on.
-        if (!c.display && access("/dev/dri", F_OK) == 0) continue;
+        if ((!c.display || !*c.display) && access("/dev/dri", F_OK) == 0) continue;
         EnvironmentVariable display("DISPLAY", c.display);
         EnvironmentVariable wayland("WAYLAND_DISPLAY", nullptr);
+        // Without it a library that probes Wayland prints a line of its own.
+        EnvironmentVariable runtime("XDG_RUNTIME_DIR", nullptr);
         EnvironmentVariable driver("SDL_VIDEODRIVER", c.driver);
         std::string dir = MakeTempDir("no-display");
         Background program = StartProgram(PLATFORM_DEMO_PATH, {"--scale", "1"}, dir);
