@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks of what is installed and packaged, run by ctest:
 #   check_packaging.sh CHECK SOURCE_DIR BUILD_DIR
-# CHECK is one of manpages, desktop, appstream, install, deb. Every check prints what is wrong
-# and exits with 1, or exits with 0.
+# CHECK is one of manpages, desktop, appstream, releases, install; and by .ci/debian-package on
+# the Debian package it built:
+#   check_packaging.sh deb SOURCE_DIR PACKAGE.deb
+# Every check prints what is wrong and exits with 1, or exits with 0.
 set -euo pipefail
 check=$1 source=$2 build=$3
 scratch=$(mktemp -d /tmp/faces-packaging-XXXXXX)
@@ -74,7 +76,9 @@ check_tree() {
         warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
         [ -z "$warnings" ] || fail "$page: $warnings"
     done
-    cmp "$prefix/share/doc/faces/copyright" "$source/LICENSE" || fail "copyright"
+    cmp "$prefix/share/doc/faces/copyright" "$source/debian/copyright" || fail "copyright"
+    cmp <(gzip -dc "$prefix/share/doc/faces/changelog.gz") "$source/debian/changelog" ||
+        fail "changelog"
     for example in "$prefix"/share/faces/examples/*; do
         cmp "$example" "$source/examples/${example##*/}" || fail "$example"
     done
@@ -174,6 +178,23 @@ appstream)
     appstreamcli validate --no-net --pedantic "$source"/dist/*.metainfo.xml ||
         fail "appstreamcli validate"
     ;;
+releases)
+    # Each program's <releases> are the entries of debian/changelog, newest first: the upstream
+    # part of each version, on the day (UTC) of its entry.
+    expected=$(dpkg-parsechangelog -l "$source/debian/changelog" --all --format rfc822 |
+        awk '/^Version: /{v=$2; sub(/-[^-]*$/, "", v)} /^Timestamp: /{print v, $2}' |
+        while read -r version stamp; do echo "$version $(date -u -d "@$stamp" +%F)"; done)
+    [ -n "$expected" ] || fail "no entries in debian/changelog"
+    for metainfo in "$source"/dist/*.metainfo.xml; do
+        got=$(grep -o '<release [^>]*>' "$metainfo" |
+            sed -E 's/.*version="([^"]*)".*date="([^"]*)".*/\1 \2/')
+        [ "$got" = "$expected" ] ||
+            fail "$metainfo: <releases> do not follow debian/changelog: got
+$got
+expected
+$expected"
+    done
+    ;;
 install)
     cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
     check_tree "$scratch/prefix"
@@ -181,9 +202,7 @@ install)
     check_menu_start "$scratch/prefix"
     ;;
 deb)
-    (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" \
-        > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
-    deb=$(ls "$scratch"/package/*.deb)
+    deb=$build
     depends=$(dpkg-deb -f "$deb" Depends)
     for library in libsdl2-2.0-0 libpng16-16 libgif7; do
         echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
