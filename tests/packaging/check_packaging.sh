@@ -2,7 +2,7 @@
 # Checks of what is installed and packaged, run by ctest:
 #   check_packaging.sh CHECK SOURCE_DIR BUILD_DIR
 # CHECK is one of manpages, desktop, appstream, releases, install; and by .ci/debian-package on
-# the Debian package it built:
+# the Debian package it built (which it checks with lintian itself):
 #   check_packaging.sh deb SOURCE_DIR PACKAGE.deb
 # Every check prints what is wrong and exits with 1, or exits with 0.
 set -euo pipefail
@@ -213,8 +213,7 @@ deb)
     [ -z "$(find "$scratch/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files outside /usr"
     check_tree "$scratch/root/usr"
     check_first_start "$scratch/root/usr"
-    lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
-    lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian reports an error"
+    check_menu_start "$scratch/root/usr"
     ;;
 *)
     fail "unknown check $check"
