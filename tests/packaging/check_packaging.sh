@@ -57,9 +57,11 @@ check_tree() {
     for program in faces-start facetool mobedit tumblemob; do
         [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
     done
+    local version
+    version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
     for program in mobedit tumblemob facetool; do
-        "$prefix/bin/$program" --version | grep -q "^$program 1.0.0$" ||
-            fail "$program --version"
+        "$prefix/bin/$program" --version | grep -qx "$program ${version%-*}" ||
+            fail "$program --version is not the changelog's ${version%-*}"
     done
     for program in mobedit tumblemob; do
         local desktop=$prefix/share/applications/org.tumblemob.$program.desktop
