@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks of what is installed and packaged, run by ctest:
 #   check_packaging.sh CHECK SOURCE_DIR BUILD_DIR
-# CHECK is one of manpages, desktop, appstream, faces-start, install, deb. Every check prints
-# what is wrong and exits with 1, or exits with 0.
+# CHECK is one of manpages, desktop, appstream, faces-start, releases, install; and by
+# .ci/debian-package on the Debian package it built (which it checks with lintian itself):
+#   check_packaging.sh deb SOURCE_DIR PACKAGE.deb
+# Every check prints what is wrong and exits with 1, or exits with 0.
 set -euo pipefail
 check=$1 source=$2 build=$3
 scratch=$(mktemp -d /tmp/faces-packaging-XXXXXX)
@@ -55,9 +57,11 @@ check_tree() {
     for program in faces-start facetool mobedit tumblemob; do
         [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
     done
+    local version
+    version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
     for program in mobedit tumblemob facetool; do
-        "$prefix/bin/$program" --version | grep -q "^$program 1.0.0$" ||
-            fail "$program --version"
+        "$prefix/bin/$program" --version | grep -qx "$program ${version%-*}" ||
+            fail "$program --version is not the changelog's ${version%-*}"
     done
     for program in mobedit tumblemob; do
         local desktop=$prefix/share/applications/org.tumblemob.$program.desktop
@@ -74,7 +78,9 @@ check_tree() {
         warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)
         [ -z "$warnings" ] || fail "$page: $warnings"
     done
-    cmp "$prefix/share/doc/faces/copyright" "$source/LICENSE" || fail "copyright"
+    cmp "$prefix/share/doc/faces/copyright" "$source/debian/copyright" || fail "copyright"
+    cmp <(gzip -dc "$prefix/share/doc/faces/changelog.gz") "$source/debian/changelog" ||
+        fail "changelog"
     for example in "$prefix"/share/faces/examples/*; do
         cmp "$example" "$source/examples/${example##*/}" || fail "$example"
     done
@@ -239,6 +245,23 @@ appstream)
 faces-start)
     check_faces_start_copies
     ;;
+releases)
+    # Each program's <releases> are the entries of debian/changelog, newest first: the upstream
+    # part of each version, on the day (UTC) of its entry.
+    expected=$(dpkg-parsechangelog -l "$source/debian/changelog" --all --format rfc822 |
+        awk '/^Version: /{v=$2; sub(/-[^-]*$/, "", v)} /^Timestamp: /{print v, $2}' |
+        while read -r version stamp; do echo "$version $(date -u -d "@$stamp" +%F)"; done)
+    [ -n "$expected" ] || fail "no entries in debian/changelog"
+    for metainfo in "$source"/dist/*.metainfo.xml; do
+        got=$(grep -o '<release [^>]*>' "$metainfo" |
+            sed -E 's/.*version="([^"]*)".*date="([^"]*)".*/\1 \2/')
+        [ "$got" = "$expected" ] ||
+            fail "$metainfo: <releases> do not follow debian/changelog: got
+$got
+expected
+$expected"
+    done
+    ;;
 install)
     cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
     check_tree "$scratch/prefix"
@@ -246,9 +269,7 @@ install)
     check_menu_start "$scratch/prefix"
     ;;
 deb)
-    (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" \
-        > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
-    deb=$(ls "$scratch"/package/*.deb)
+    deb=$build
     depends=$(dpkg-deb -f "$deb" Depends)
     for library in libsdl2-2.0-0 libx11-6 libpng16-16 libgif7 libacl1 libattr1; do
         echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
@@ -259,8 +280,7 @@ deb)
     [ -z "$(find "$scratch/root" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files outside /usr"
     check_tree "$scratch/root/usr"
     check_first_start "$scratch/root/usr"
-    lintian --fail-on error "$deb" 2>&1 | grep -v "running with root privileges" || true
-    lintian --fail-on error "$deb" > /dev/null 2>&1 || fail "lintian reports an error"
+    check_menu_start "$scratch/root/usr"
     ;;
 *)
     fail "unknown check $check"
