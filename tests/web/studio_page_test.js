@@ -212,7 +212,7 @@ test('Follow my saves; unsaved slots survive ten restarts of the show, leaving a
     assert.ok(!slot0.equals(mine), 'slot 0 as changed after its save');
     assert.ok(slot1.subarray(2).some((b) => b !== 0), 'slot 1 painted');
     page.removeAllListeners('dialog');
-    page.on('dialog', (d) => { ours(d); d.accept(); });
+    page.on('dialog', (d) => { dialogs.push(d.type()); d.accept(); });
     await page.reload({ waitUntil: 'load' });
     assert.deepStrictEqual(dialogs, ['beforeunload'], 'leaving once the slots are rescued asks nothing');
     assert.deepStrictEqual(page.errors, []);
