@@ -116,6 +116,16 @@ uint16_t ReadPaletteFile(const char* name, Palette* loaded) {
     return result != DosOk ? result : closed;
 }
 
+// A name longer than the file services take: refused, with the limit, before any file is
+// touched (the slot stays unsaved).
+bool RefusedAsTooLong(const char* command) {
+    if (std::strlen(FileName) <= size_t(kDosNameLength)) return false;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s failed: name over %d characters", command, kDosNameLength);
+    ShowPromptMessage(text);
+    return true;
+}
+
 } // namespace
 
 const char* DosErrorMeaning(uint16_t error) {
@@ -140,6 +150,8 @@ const char* DosErrorMeaning(uint16_t error) {
         return "disk write-protected";
     case DosCriticalError + 2:
         return "drive not ready";
+    case DosLockViolation:
+        return "another program is writing it";
     case DosGeneralFailure:
         return "general failure";
     default:
@@ -203,6 +215,7 @@ void SaveFace() {
         ClearPromptArea();
         return;
     }
+    if (RefusedAsTooLong("Save")) return;
     uint8_t bytes[kLargestFaceFile];
     int count = SlotFaceBytes(CurrentSlot, bytes);
     // The file services write into a temporary file and put it in place at the close, so a
@@ -238,6 +251,7 @@ void LoadFace() {
         ClearPromptArea();
         return;
     }
+    if (RefusedAsTooLong("Load")) return;
     EditSlot* slot = &Slots[CurrentSlot];
     // FIDELITY 29: the whole file is read and checked before the slot changes, so a file that
     // cannot be opened, a refused size or a file shorter than its sizes say (error 100) leaves
@@ -279,6 +293,7 @@ void LoadEditorPalette() {
         ClearPromptArea();
         return;
     }
+    if (RefusedAsTooLong("Palette Load")) return;
     // The palette changes only when the whole file was read; a file that cannot be opened or
     // read leaves EditorPalette as it was, and the upload still follows.
     Palette loaded;

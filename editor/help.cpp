@@ -33,8 +33,10 @@ const char kAbout[] =
     "script), each slot not saved is written as mobedit-slotN.rescued.fac here, or where this\n"
     "folder takes no file in ~/.local/share/faces/rescued; standard error names each file.\n";
 
-// The one run-time error that still ends the editor; its commands carry on after every other.
-const char kErrorEnds[] = "  203  heap overflow at start-up (only with --heap-limit)\n";
+// The one run-time error that still ends the editor (its commands carry on after every other),
+// and the end that could not write the unsaved slots.
+const char kErrorEnds[] = "  203  heap overflow at start-up (only with --heap-limit)\n"
+                          "  254  an abnormal end whose unsaved slots could not all be written\n";
 
 const char kHelp[] = "MOBEDIT - any key or click closes help\n"
                      "Arrows Home End PgUp PgDn: the cursor\n"

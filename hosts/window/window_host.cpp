@@ -34,6 +34,7 @@ constexpr uint64_t kPumpInterval = kPaceSecond / 500;
 
 bool Open;
 bool Lost;       // the display's connection is gone: nothing more goes to SDL
+bool Closed;     // the window was closed: its end waits on nothing of the display's
 HostPace PcPace; // the PC's pace and the refresh (host_pace.h)
 uint64_t LastPump;
 
@@ -177,6 +178,7 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is the user's Ctrl-Break.
+        Closed = true;
         RaiseCtrlBreak();
         break;
     case SDL_KEYDOWN:
@@ -280,7 +282,7 @@ bool WindowHostStart() {
 }
 
 void WindowHostTurn(HostTurn why) {
-    if (Lost) return; // the rescue's own file calls, on the way out
+    if (Lost || Closed) return; // the rescue's own file calls, on the way out
     switch (why) {
     case HostTurn::KeyTest:
         Pace(why);
@@ -309,12 +311,15 @@ void WindowHostTurn(HostTurn why) {
 void WindowHostStop() {
     if (!Open) return;
     Open = false;
-    if (!Lost) {
+    if (!Lost && !Closed) {
         PumpEvents();
         Present(true);
     }
     if (Recording() && !RecordStop(Now() / 1000000)) HostOutputFailed();
-    if (!Lost) DisplayClose();
+    // A closed window's connection is left to the process's end: taking the window down can wait
+    // without end on the display (SDL waits for the window manager's reply to the unmap), and the
+    // window is going anyway.
+    if (!Lost && !Closed) DisplayClose();
 }
 
 void WindowHostLost() {
