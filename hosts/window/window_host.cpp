@@ -178,8 +178,7 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is the user's Ctrl-Break.
-        Closed = true;
-        RaiseCtrlBreak();
+        WindowHostClosed();
         break;
     case SDL_KEYDOWN:
         HandleKeyPress(event.key);
@@ -316,10 +315,13 @@ void WindowHostStop() {
         Present(true);
     }
     if (Recording() && !RecordStop(Now() / 1000000)) HostOutputFailed();
-    // A closed window's connection is left to the process's end: taking the window down can wait
-    // without end on the display (SDL waits for the window manager's reply to the unmap), and the
-    // window is going anyway.
+    // A closed window's connection is left to the process's end (WindowHostClosed).
     if (!Lost && !Closed) DisplayClose();
+}
+
+void WindowHostClosed() {
+    Closed = true;
+    RaiseCtrlBreak();
 }
 
 void WindowHostLost() {
