@@ -27,8 +27,9 @@ constexpr int kNameCapacity = 64;
 constexpr int kLastNumber = 999; // name-999.ext is the last name tried
 constexpr int kPathCapacity = 4096;
 constexpr int kFallbacks = 3;
-// The descriptors one rescued file needs at once: its folder, the file, the folder's flush.
-constexpr int kReserved = 3;
+// The descriptors one rescued file needs at once: its folder and the file (the flush of the
+// folder after it is done where a descriptor is left for it).
+constexpr int kReserved = 2;
 
 struct Copy {
     char name[kNameCapacity];
@@ -50,7 +51,7 @@ volatile std::sig_atomic_t Written; // the rescue has run, or runs now
 char Folders[kFallbacks][kPathCapacity];
 int FolderCount;
 
-int Reserved[kReserved] = {-1, -1, -1};
+int Reserved[kReserved] = {-1, -1};
 
 // The signals that end a process and can be caught, but Ctrl-Break's (SIGINT, SIGTERM, SIGHUP):
 // the faults first, which come from the instruction that runs and cannot be held off.
