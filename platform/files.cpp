@@ -135,7 +135,7 @@ uint16_t DosCreateError(int error) {
         return DosDiskWriteError;
     case EEXIST:
         return DosFileExists;
-    case EWOULDBLOCK: // another program held the lock of a file written in place
+    case EWOULDBLOCK: // FIDELITY 112: another program held the lock of a file written in place
         return DosLockViolation;
     case ENOMEDIUM: // the host's store of files is gone (the browser's storage was deleted)
         return DosCriticalError + 2; // drive not ready

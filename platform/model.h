@@ -53,6 +53,7 @@ void PlatformForgetLineAsk();
 bool RescueWriteAll();
 void RescueCatchDeadlySignals();
 void RescueReserve();
+// FIDELITY 113: the end's code when work could be written nowhere.
 constexpr uint8_t kExitWorkLost = 254;
 
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit

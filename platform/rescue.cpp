@@ -294,8 +294,9 @@ bool WriteHeld() {
     return all;
 }
 
-// A deadly signal: the rescue, then the signal's own end (its default action: a core dump, the
-// shell's 128 + number). A second one, or a fault inside the rescue, ends the process at once.
+// FIDELITY 114: a deadly signal: the rescue, then the signal's own end (its default action: a core
+// dump, the shell's 128 + number). A second one, or a fault inside the rescue, ends the process at
+// once.
 void DeadlySignal(int signal) {
     WriteHeld();
     struct sigaction action = {};
