@@ -299,6 +299,7 @@ bool WriteHeld() {
 // once.
 void DeadlySignal(int signal) {
     WriteHeld();
+    SafeWriteAbandonAll(); // a Save's named temporary, as the end of a Ctrl-Break removes it
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);

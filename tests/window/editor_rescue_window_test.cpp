@@ -121,6 +121,41 @@ TEST_F(EditorRescueWindowTest, ClosesUnderAWindowManagerNeverHang) {
     }
 }
 
+// Standard output or error closed at the start: the display's connection would take its number,
+// and the show's sign-off or the rescue's lines would go into it, the program never ending. Each
+// is held on /dev/null instead: the show ends on its key, the editor on a close, slot rescued.
+TEST_F(EditorRescueWindowTest, AClosedStandardOutputOrErrorNeverHangsTheEnd) {
+    std::string show = MakeTempDir("closed-show");
+    for (const char* name :
+         {"x.col", "faces.dat", "smiley.fac", "robot.fac", "alien.fac", "beard.fac", "grumpy.fac"})
+        WriteFileBytes(show + "/" + name, ReadFileBytes(std::string(EXAMPLES_DIR) + "/" + name));
+    WriteTextFile(show + "/keys.txt", "wait 20\ntype q\n");
+    for (const char* closed : {">&-", "2>&-"}) {
+        SCOPED_TRACE(std::string("tumblemob ") + closed);
+        program = StartProgram("/bin/sh",
+                               {"-c", std::string("exec \"$0\" \"$@\" ") + closed, TUMBLEMOB_PATH,
+                                "--speed", "max", "--scale", "1", "--script", "keys.txt"},
+                               show);
+        EXPECT_EQ(WaitForProgram(&program, 20000).exitCode, 0);
+    }
+    for (const char* closed : {">&-", "2>&-"}) {
+        SCOPED_TRACE(std::string("mobedit ") + closed);
+        dir = MakeTempDir("closed-editor");
+        dumps = MakeTempDir("closed-editor-dumps");
+        WriteTextFile(dumps + "/keys.txt",
+                      "caps on\nkey Down\ncaps off\nkey Space\ndump " + dumps + "/painted.dump\n");
+        Start("/bin/sh",
+              {"-c", std::string("exec \"$0\" \"$@\" ") + closed, MOBEDIT_PATH, "--scale", "1",
+               "--script", dumps + "/keys.txt"},
+              dir, "mobedit");
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ReadFileBytes(dumps + "/painted.dump").size() == 64000 + 768; }, 10000));
+        ASSERT_EQ(RunProgram(CLOSE_WINDOW_PATH, {window.id}, "").exitCode, 0);
+        EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 255);
+        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), PaintedFace());
+    }
+}
+
 // The X server itself ends (a crash, a logout): the editor cannot show anything any more, and
 // ends as at Ctrl-Break with the painted slot written, not with Xlib's exit code 1.
 TEST_F(EditorRescueWindowTest, TheXServerGoneRescuesThePaintedSlot) {
