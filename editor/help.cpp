@@ -62,8 +62,8 @@ const char kHelp[] = "MOBEDIT - any key or click closes help\n"
 } // namespace
 
 // The editor draws no random numbers and only waits for keys: --seed and --speed say nothing to
-// it, and its --help leaves them out.
-const PlatformProgram kMobeditProgram = {"mobedit", kAbout, "Esc", kErrorEnds, 0};
+// it, and its --help leaves them out. It hands its unsaved slots to the rescue.
+const PlatformProgram kMobeditProgram = {"mobedit", kAbout, "Esc", kErrorEnds, kHandsWorkToRescue};
 
 void OfferEditorHelp() {
     PlatformSetHelp(kHelp);

@@ -48,8 +48,9 @@ void PlatformForgetLineAsk();
 // PlatformStartup, before the host starts: every other signal that ends a process and can be
 // caught (SIGQUIT, SIGABRT, the faults, SIGUSR1, ...) writes the files from its handler, on a
 // stack of its own, then ends the process as the signal does. RescueReserve: by PlatformStartup
-// once the host has started: the descriptors the rescue will need are set aside, and a limit
-// that leaves it no room is reported now rather than at the end.
+// once the host has started, for a program that hands work to the rescue (kHandsWorkToRescue):
+// the descriptors the rescue will need are set aside, and a limit that leaves it no room is
+// reported now rather than at the end.
 bool RescueWriteAll();
 void RescueCatchDeadlySignals();
 void RescueReserve();

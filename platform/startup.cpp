@@ -197,7 +197,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
                          programName);
         std::exit(1);
     }
-    RescueReserve();
+    if (program.does & kHandsWorkToRescue) RescueReserve();
 }
 
 void PlatformStartHeadlessForTest(uint32_t seed) {

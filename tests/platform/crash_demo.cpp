@@ -29,7 +29,8 @@ int Recurse(int depth) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const PlatformProgram demo = {"crash_demo", "Crashes on purpose.\n", "nothing", "", 0};
+    const PlatformProgram demo = {"crash_demo", "Crashes on purpose.\n", "nothing", "",
+                                  kHandsWorkToRescue};
     PlatformStartup(argc, argv, demo);
     const uint8_t face[] = {1, 1, 7};
     RescueKeep(0, "crash.fac", face, sizeof face);

@@ -195,6 +195,8 @@ TEST(Ends, TightLimitsStillRescueOrSaySoAtTheStart) {
     // Slot 0 painted; slot 1 painted and saved (a Save the limit may fail).
     std::string script = ScriptFile(std::string(kPaint) + "type +\n" + kPaint +
                                     Command("S", "saved.fac") + "break\n");
+    // Descriptors the test runner left open would count against the limit.
+    for (int handle = 3; handle < 1024; ++handle) fcntl(handle, F_SETFD, FD_CLOEXEC);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.limit);
         std::string dir = MakeTempDir("ends-limits");
