@@ -183,14 +183,17 @@ TEST(Ends, TightLimitsStillRescueOrSaySoAtTheStart) {
     struct Case {
         const char* limit; // prlimit's option
         int exitCode;
-        bool rescued;
-        bool warned;
+        const char* warning; // what the start says, "" for nothing
+        const char* lost;    // why each slot could be written nowhere, "" when all were
     };
     const Case cases[] = {
-        {"--nofile=6", 255, true, false},
-        {"--nofile=5", 255, true, false},
-        {"--fsize=4096:unlimited", 255, true, false},
-        {"--nofile=4", 254, false, true},
+        {"--nofile=6", 255, "", ""},
+        {"--nofile=5", 255, "", ""},
+        {"--fsize=4096:unlimited", 255, "", ""},
+        {"--nofile=4", 254, "warning: too few file descriptors are left (ulimit -n)",
+         "(Too many open files)"},
+        {"--fsize=4096", 254, "warning: the file-size limit (ulimit -f) is too small",
+         "(File too large)"},
     };
     // Slot 0 painted; slot 1 painted and saved (a Save the limit may fail).
     std::string script = ScriptFile(std::string(kPaint) + "type +\n" + kPaint +
@@ -204,10 +207,13 @@ TEST(Ends, TightLimitsStillRescueOrSaySoAtTheStart) {
             RunProgram("/usr/bin/prlimit",
                        {test.limit, "--", MOBEDIT_PATH, "--headless", "--script", script}, dir);
         EXPECT_EQ(run.exitCode, test.exitCode) << run.err;
-        bool warned = run.err.find("warning: too few file descriptors") != std::string::npos;
-        EXPECT_EQ(warned, test.warned) << run.err;
-        if (!test.rescued) {
-            EXPECT_NE(run.err.find("(Too many open files)"), std::string::npos) << run.err;
+        bool warned = run.err.find("warning:") != std::string::npos;
+        EXPECT_EQ(warned, *test.warning != 0) << run.err;
+        if (*test.warning) {
+            EXPECT_NE(run.err.find(test.warning), std::string::npos) << run.err;
+        }
+        if (*test.lost) {
+            EXPECT_NE(run.err.find(test.lost), std::string::npos) << run.err;
             continue;
         }
         EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), Painted());
