@@ -121,16 +121,17 @@ TEST_F(EditorRescueWindowTest, ClosesUnderAWindowManagerNeverHang) {
     }
 }
 
-// Standard output or error closed at the start: the display's connection would take its number,
-// and the show's sign-off or the rescue's lines would go into it, the program never ending. Each
-// is held on /dev/null instead: the show ends on its key, the editor on a close, slot rescued.
-TEST_F(EditorRescueWindowTest, AClosedStandardOutputOrErrorNeverHangsTheEnd) {
+// Standard input, output or error closed at the start: the display's connection would take its
+// number, and the show's sign-off or the rescue's lines would go into it, the program never
+// ending. Each is held on /dev/null instead: the show ends on its key, the editor on a close,
+// its slot rescued.
+TEST_F(EditorRescueWindowTest, AClosedStandardDescriptorNeverHangsTheEnd) {
     std::string show = MakeTempDir("closed-show");
     for (const char* name :
          {"x.col", "faces.dat", "smiley.fac", "robot.fac", "alien.fac", "beard.fac", "grumpy.fac"})
         WriteFileBytes(show + "/" + name, ReadFileBytes(std::string(EXAMPLES_DIR) + "/" + name));
     WriteTextFile(show + "/keys.txt", "wait 20\ntype q\n");
-    for (const char* closed : {">&-", "2>&-"}) {
+    for (const char* closed : {"<&-", ">&-", "2>&-"}) {
         SCOPED_TRACE(std::string("tumblemob ") + closed);
         program = StartProgram("/bin/sh",
                                {"-c", std::string("exec \"$0\" \"$@\" ") + closed, TUMBLEMOB_PATH,
@@ -138,7 +139,7 @@ TEST_F(EditorRescueWindowTest, AClosedStandardOutputOrErrorNeverHangsTheEnd) {
                                show);
         EXPECT_EQ(WaitForProgram(&program, 20000).exitCode, 0);
     }
-    for (const char* closed : {">&-", "2>&-"}) {
+    for (const char* closed : {"<&-", ">&-", "2>&-"}) {
         SCOPED_TRACE(std::string("mobedit ") + closed);
         dir = MakeTempDir("closed-editor");
         dumps = MakeTempDir("closed-editor-dumps");
