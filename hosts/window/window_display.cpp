@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host.h"
 #include "hosts/help/help_overlay.h"
 #include "hosts/window/window_record.h"
 #include "hosts/window/window_scale.h"
 #include "hosts/window/window_x_errors.h"
-#include "platform/host.h"
 #include "platform/video.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Window mouse: SDL's mouse events as the PC mouse's.
 #include "hosts/window/window_mouse.h"
 
-#include "hosts/window/window_display.h"
 #include "platform/host.h"
+#include "hosts/window/window_display.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/png/screenshot_png.h"
 #include "platform/host.h"
+#include "hosts/png/screenshot_png.h"
 
 namespace {
 
