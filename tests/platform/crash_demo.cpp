@@ -3,10 +3,16 @@
 // crash.fac of the bytes 1, 1, 7, and then faults as its last argument says: "null" (a store
 // through a null pointer: SIGSEGV), "overflow" (a recursion without end: SIGSEGV on a stack
 // that is used up), "abort" (SIGABRT), "divide" (an integer division by zero: SIGFPE, where the
-// processor faults on it), "trap" (the compiler's trap instruction: SIGILL or SIGTRAP).
-// Anything else ends it with exit code 3, having faulted nowhere.
+// processor faults on it), "trap" (the compiler's trap instruction: SIGILL or SIGTRAP), "twice"
+// (the held file's memory made unreadable first, so that the rescue itself faults as it reads
+// the name: a second fault, inside the handler). Anything else ends it with exit code 3, having
+// faulted nowhere.
 //
 // Usage: crash_demo --headless --script FILE HOW
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +53,14 @@ int main(int argc, char** argv) {
         Sink = one / zero;
     } else if (!std::strcmp(how, "trap")) {
         __builtin_trap();
+    } else if (!std::strcmp(how, "twice")) {
+        uint32_t count = 0;
+        const uint8_t* held = RescueHeld(0, &count);
+        uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        uintptr_t start = (uintptr_t(held) - 128) & ~(page - 1); // the name lies just before
+        mprotect(reinterpret_cast<void*>(start), uintptr_t(held) + count - start, PROT_NONE);
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
     }
     return 3;
 }

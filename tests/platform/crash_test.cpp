@@ -1,6 +1,7 @@
 // Real faults in a program on the PC model: the rescue still writes the work it holds (from the
 // fault's handler, on a stack of its own, a used-up stack too), then the fault ends the program
-// as it would have (the shell's 128 + the signal's number). Built only where no sanitizer takes
+// as it would have (the shell's 128 + the signal's number); a fault inside the rescue ends it at
+// once. Built only where no sanitizer takes
 // the faults over.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -42,10 +43,18 @@ TEST(Crash, AFaultWritesTheHeldWorkThenEndsAsTheFault) {
         EXPECT_EQ(ReadFileBytes(dir + "/crash.fac"), (std::vector<uint8_t>{1, 1, 7}));
         EXPECT_EQ(run.err, "crash_demo: unsaved work written to crash.fac\n");
     }
+    // A fault inside the rescue itself ends the program at once, as the first fault would have.
+    std::string twice = MakeTempDir("crash-twice");
+    WriteTextFile(twice + "/keys.txt", "");
+    ProgramRun run =
+        RunProgram(CRASH_DEMO_PATH, {"--headless", "--script", "keys.txt", "twice"}, twice);
+    EXPECT_EQ(run.exitCode, 128 + SIGSEGV) << run.err;
+    EXPECT_FALSE(FileExists(twice + "/crash.fac"));
+    EXPECT_EQ(run.err, "");
     // Without a fault it ends on its own, writing nothing.
     std::string dir = MakeTempDir("crash-none");
     WriteTextFile(dir + "/keys.txt", "");
-    ProgramRun run = RunProgram(CRASH_DEMO_PATH, {"--headless", "--script", "keys.txt", "no"}, dir);
+    run = RunProgram(CRASH_DEMO_PATH, {"--headless", "--script", "keys.txt", "no"}, dir);
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_FALSE(FileExists(dir + "/crash.fac"));
 }
