@@ -126,6 +126,16 @@ uint16_t ReadPaletteFile(const char* name, Palette* loaded) {
     return result != DosOk ? result : closed;
 }
 
+// A name longer than the file services take: refused, with the limit, before any file is
+// touched (the slot stays unsaved).
+bool RefusedAsTooLong(const char* command) {
+    if (std::strlen(FileName) <= size_t(kDosNameLength)) return false;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s failed: name over %d characters", command, kDosNameLength);
+    ShowPromptMessage(text);
+    return true;
+}
+
 } // namespace
 
 const char* DosErrorMeaning(uint16_t error) {
@@ -150,6 +160,8 @@ const char* DosErrorMeaning(uint16_t error) {
         return "disk write-protected";
     case DosCriticalError + 2:
         return "drive not ready";
+    case DosLockViolation:
+        return "another program is writing it";
     case DosGeneralFailure:
         return "general failure";
     default:
@@ -213,6 +225,7 @@ void SaveFace() {
         ClearPromptArea();
         return;
     }
+    if (RefusedAsTooLong("Save")) return;
     uint8_t bytes[kLargestFaceFile];
     int count = SlotFaceBytes(CurrentSlot, bytes);
     // The file services write into a temporary file and put it in place at the close, so a
@@ -253,7 +266,10 @@ void LoadFace() {
     // the slot, the cursor, the view and the pen as they were; the steps after a read that
     // worked follow as on DOS.
     uint8_t bytes[kLargestFaceFile];
-    uint16_t result = ReadFaceFile(bytes);
+    // FIDELITY 69: a name longer than the file services take is refused before any file is
+    // touched, and ends as any other failed Load (its Enter may have scrolled the screen).
+    bool tooLong = std::strlen(FileName) > size_t(kDosNameLength);
+    uint16_t result = tooLong ? uint16_t(DosPathNotFound) : ReadFaceFile(bytes);
     EditSlot* slot = &Slots[CurrentSlot];
     if (result == DosOk) {
         slot->sx = bytes[0];
@@ -280,7 +296,9 @@ void LoadFace() {
     }
     PenColour = pen;
     DrawSwatchMarker();
-    if (result == kNotAFace) {
+    if (tooLong) {
+        RefusedAsTooLong("Load");
+    } else if (result == kNotAFace) {
         char text[64];
         std::snprintf(text, sizeof text, "Load failed: a face of %u x %u, not 1..80", bytes[0],
                       bytes[1]);
@@ -298,6 +316,7 @@ void LoadEditorPalette() {
         ClearPromptArea();
         return;
     }
+    if (RefusedAsTooLong("Palette Load")) return;
     // The palette changes only when the whole file was read; a file that cannot be opened or
     // read leaves EditorPalette as it was, and the upload still follows.
     Palette loaded;

@@ -26,7 +26,8 @@ void SetImageHeight();    // Y or y
 void LoadStartPalette();
 
 // Writes the prompt at text cell (1, 24) and reads one console line into name (at most
-// capacity - 1 characters, cut to 79 when handed to the file system).
+// capacity - 1 characters; Save, Load and Palette Load refuse a name over the file services'
+// 79, with a message naming the limit).
 void PromptFileName(const char* prompt, char* name, int capacity);
 
 // Reads one blank-delimited token from the console's input line (typing one when none is

@@ -37,8 +37,10 @@ const char kAboutAfter[] =
     "script), each slot not saved is written as mobedit-slotN.rescued.fac here, or where this\n"
     "folder takes no file in ~/.local/share/faces/rescued; standard error names each file.\n";
 
-// The one run-time error that still ends the editor; its commands carry on after every other.
-const char kErrorEnds[] = "  203  heap overflow at start-up (only with --heap-limit)\n";
+// The one run-time error that still ends the editor (its commands carry on after every other),
+// and the end that could not write the unsaved slots.
+const char kErrorEnds[] = "  203  heap overflow at start-up (only with --heap-limit)\n"
+                          "  254  an abnormal end whose unsaved slots could not all be written\n";
 
 // The F1 help: the heading and the modes, the commands' lines (commands.h), the mouse.
 const char kHelpBefore[] = "MOBEDIT - any key or click closes help\n"
@@ -67,8 +69,8 @@ const bool TextsMade = [] {
 } // namespace
 
 // The editor draws no random numbers and only waits for keys: --seed and --speed say nothing to
-// it, and its --help leaves them out.
-const PlatformProgram kMobeditProgram = {"mobedit", About, "Esc", kErrorEnds, 0};
+// it, and its --help leaves them out. It hands its unsaved slots to the rescue.
+const PlatformProgram kMobeditProgram = {"mobedit", About, "Esc", kErrorEnds, kHandsWorkToRescue};
 
 void OfferEditorHelp() {
     PlatformSetHelp(Help);

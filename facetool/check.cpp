@@ -218,6 +218,30 @@ void ReportResult() {
     }
 }
 
+// Empty lines in a row, said as one line however many they are (a list of a million empty
+// lines is a few lines of report): the first line's number, how many, whether the show reads
+// them.
+struct EmptyRun {
+    int first;
+    int count;
+    bool notRead;
+};
+
+void SayEmptyRun(EmptyRun* run) {
+    if (run->count == 0) return;
+    if (run->count == 1)
+        std::printf(run->notRead ? "line %d: empty\n"
+                                 : "line %d: empty: the show passes over an empty line\n",
+                    run->first);
+    else if (run->notRead)
+        std::printf("lines %d to %d: empty\n", run->first, run->first + run->count - 1);
+    else
+        std::printf("lines %d to %d: empty: the show passes over %d empty lines\n", run->first,
+                    run->first + run->count - 1, run->count);
+    if (run->notRead) std::printf("  not read by the show\n");
+    run->count = 0;
+}
+
 } // namespace
 
 int RunCheck(const ToolOptions* options) {
@@ -234,9 +258,11 @@ int RunCheck(const ToolOptions* options) {
     LookAtListBytes(fileName);
     bool tableFull = false;
     bool warnedFull = false;
+    EmptyRun empties = {};
     for (;;) {
         bool atEnd = false;
         result = FaceListAtEnd(&list, &atEnd);
+        if (result != 0 || atEnd) SayEmptyRun(&empties);
         if (result == 0 && atEnd) {
             ReportCtrlZ();
             break;
@@ -244,6 +270,7 @@ int RunCheck(const ToolOptions* options) {
         FaceListName name;
         if (result == 0) result = ReadFaceListName(&list, &name);
         if (result != 0) {
+            SayEmptyRun(&empties);
             (void)TextClose(&list); // only read: a failed close loses nothing
             ReportError(listName, "cannot be read: %s (the show stops with run-time error %03u)",
                         DosErrorText(result), result);
@@ -255,13 +282,13 @@ int RunCheck(const ToolOptions* options) {
         // The show reads no line once its table holds 201 faces.
         bool notRead = tableFull || (state.stopLine == 0 && state.faces == kMaxFaces);
         if (name.length == 0) {
-            std::printf(notRead ? "line %d: empty\n"
-                                : "line %d: empty: the show passes over an empty line\n",
-                        state.line);
-        } else {
-            std::printf("line %d: \"%s\"\n", state.line, visible);
-            WarnAboutName(&name);
+            if (empties.count == 0) empties = {state.line, 0, notRead};
+            ++empties.count;
+            continue;
         }
+        SayEmptyRun(&empties);
+        std::printf("line %d: \"%s\"\n", state.line, visible);
+        WarnAboutName(&name);
         if (notRead) {
             if (name.length > 0 && !warnedFull) {
                 char text[120];
@@ -274,7 +301,6 @@ int RunCheck(const ToolOptions* options) {
             std::printf("  not read by the show\n");
             continue;
         }
-        if (name.length == 0) continue;
         CheckFace(&name);
     }
     (void)TextClose(&list); // only read: a failed close loses nothing

@@ -18,6 +18,7 @@
 #include "facetool/sheet.h"
 #include "platform/nearest_name.h"
 #include "platform/safe_write.h"
+#include "platform/standard_descriptors.h"
 #include "platform/version.h"
 
 namespace {
@@ -334,6 +335,7 @@ int CheckStandardOutput(int code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    HoldStandardDescriptors();
     SafeWriteRemoveTemporariesOnSignals();
     int parsed = ParseArguments(argc, argv);
     if (parsed < 0) return CheckStandardOutput(kExitOk);

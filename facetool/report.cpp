@@ -28,11 +28,32 @@ __attribute__((format(printf, 4, 5))) void AppendText(char* line, int size, int*
     va_end(arguments);
 }
 
+// The file's name as the user can read it on one line: a control character (a line feed, say)
+// or a backslash as a C escape (\n, \\, \x1b), every other byte as it is.
+void AppendName(char* line, int size, int* length, const char* name) {
+    for (const char* at = name; *at; ++at) {
+        uint8_t byte = uint8_t(*at);
+        if (byte == '\n')
+            AppendText(line, size, length, "\\n");
+        else if (byte == '\t')
+            AppendText(line, size, length, "\\t");
+        else if (byte == '\r')
+            AppendText(line, size, length, "\\r");
+        else if (byte == '\\')
+            AppendText(line, size, length, "\\\\");
+        else if (byte < 32 || byte == 127)
+            AppendText(line, size, length, "\\x%02x", unsigned(byte));
+        else
+            AppendText(line, size, length, "%c", char(byte));
+    }
+    AppendText(line, size, length, ": ");
+}
+
 void Hold(const char* kind, const char* file, const char* format, va_list arguments) {
     char line[4096];
     int length = 0;
     AppendText(line, sizeof(line), &length, "facetool: %s", kind);
-    if (file) AppendText(line, sizeof(line), &length, "%s: ", file);
+    if (file) AppendName(line, sizeof(line), &length, file);
     Append(line, sizeof(line), &length, format, arguments);
     if (heldLength + length + 1 > kHeldBytes) ReportFlush();
     std::memcpy(held + heldLength, line, size_t(length));
@@ -43,12 +64,15 @@ void Hold(const char* kind, const char* file, const char* format, va_list argume
 } // namespace
 
 void ReportError(const char* file, const char* format, ...) {
-    std::fputs("facetool: ", stderr);
-    if (file) std::fprintf(stderr, "%s: ", file);
+    char line[8192];
+    int length = 0;
+    AppendText(line, sizeof(line), &length, "facetool: ");
+    if (file) AppendName(line, sizeof(line), &length, file);
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    Append(line, sizeof(line), &length, format, arguments);
     va_end(arguments);
+    std::fwrite(line, 1, size_t(length), stderr);
     std::fputc('\n', stderr);
 }
 

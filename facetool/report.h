@@ -14,7 +14,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1; // an input could not be used or an output could not be written
 constexpr int kExitUsage = 64; // the command line is wrong
 
-// "facetool: FILE: message" (FILE left out when null). Called on a failure that ends a command.
+// "facetool: FILE: message" (FILE left out when null; a control character or backslash in it
+// written as a C escape, so that a name with a line feed stays on its line). Called on a failure
+// that ends a command.
 void ReportError(const char* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // "facetool: warning: FILE: message". Called when a command goes on but the user should know.

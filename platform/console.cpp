@@ -127,8 +127,8 @@ void ConsoleCheckBreak() {
     FlushOutput();
     // FIDELITY 31: the files the program handed to the rescue (its unsaved work) are written
     // before the end.
-    RescueWriteAll();
-    Halt(255);
+    bool rescued = RescueWriteAll();
+    Halt(rescued ? 255 : kExitWorkLost);
 }
 
 // FIDELITY 54: a lost display ends the program as the window's close button does.

@@ -14,10 +14,9 @@
 
 #include "platform/model.h"
 #include "platform/safe_write.h"
+#include "platform/safe_write_in_place.h"
 
 namespace {
-
-constexpr int kNameLength = 79;
 
 // The files made by FileCreate and FileCreateNew and not yet closed.
 constexpr int kMaxCreated = 16;
@@ -80,7 +79,7 @@ void Interrupted() {
 
 void CopyName(char destination[80], const char* name) {
     size_t length = std::strlen(name);
-    if (length > kNameLength) length = kNameLength;
+    if (length > kDosNameLength) length = kDosNameLength;
     std::memcpy(destination, name, length);
     destination[length] = 0;
 }
@@ -121,8 +120,9 @@ uint16_t OpenError(int error, const char* name) {
     }
 }
 
-// The DOS number of a create that failed.
-uint16_t CreateError(int error) {
+} // namespace
+
+uint16_t DosCreateError(int error) {
     switch (error) {
     case ENOENT: // only the folder can be missing
     case ENOTDIR:
@@ -135,12 +135,16 @@ uint16_t CreateError(int error) {
         return DosDiskWriteError;
     case EEXIST:
         return DosFileExists;
+    case EWOULDBLOCK: // FIDELITY 70: another program held the lock of a file written in place
+        return DosLockViolation;
     case ENOMEDIUM: // the host's store of files is gone (the browser's storage was deleted)
         return DosCriticalError + 2; // drive not ready
     default:
         return OpenError(error, "");
     }
 }
+
+namespace {
 
 uint16_t WriteError(int error) {
     return error == EIO ? DosGeneralFailure : DosDiskWriteError;
@@ -169,20 +173,28 @@ int OpenWaiting(const char* name, int flags) {
     return handle;
 }
 
+// FIDELITY 69: the DOS file layer cut a longer name to 79 characters, so that two names could
+// mean one file (and a Save replace another's face): such a name is refused instead.
+// FIDELITY 2: an empty name is no file (the DOS file layer read the keyboard).
+uint16_t NameRefusal(const char* name) {
+    if (name[0] == 0) return DosFileNotFound;
+    return std::strlen(name) > size_t(kDosNameLength) ? uint16_t(DosPathNotFound) : uint16_t(DosOk);
+}
+
 // What every open and create starts with: the host's turn, the file marked closed, its name
-// kept (cut to 79 characters) for the calls and for the error hints; false for an empty name.
-bool BeginOpen(DosFile* file, const char* name) {
+// kept (cut to 79 characters) for the calls and for the error hints; the refusal of a name that
+// is empty or too long, else DosOk.
+uint16_t BeginOpen(DosFile* file, const char* name) {
     HostGiveTurn(HostTurn::File);
     file->handle = -1;
     file->writer = -1;
     CopyName(file->name, name);
     NoteName(file->name);
-    // FIDELITY 2: an empty name is no file (the DOS file layer read the keyboard).
-    return file->name[0] != 0;
+    return NameRefusal(name);
 }
 
 uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
-    if (!BeginOpen(file, name)) return DosFileNotFound;
+    if (uint16_t refused = BeginOpen(file, name)) return refused;
     int slot = 0;
     while (slot < kMaxCreated && WriterUsed[slot]) ++slot;
     if (slot == kMaxCreated) return DosTooManyOpenFiles;
@@ -196,7 +208,7 @@ uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
     if (error != 0) {
         WriterUsed[slot] = false;
         TellWhy(file->name, &Writers[slot]);
-        return CreateError(error);
+        return DosCreateError(error);
     }
     file->writer = slot;
     file->handle = Writers[slot].handle;
@@ -206,9 +218,15 @@ uint16_t Create(DosFile* file, const char* name, SafeWriteHow how) {
 } // namespace
 
 uint16_t FileOpen(DosFile* file, const char* name) {
-    if (!BeginOpen(file, name)) return DosFileNotFound;
+    if (uint16_t refused = BeginOpen(file, name)) return refused;
     if (MarkedReadOnly(file->name)) return DosAccessDenied;
-    int handle = OpenWaiting(file->name, O_RDWR | O_CLOEXEC | O_NOCTTY);
+    // FIDELITY 68: DOS opened every file for reading and writing; a FIFO or device is opened
+    // for reading only, since a FIFO opened for writing too is its own writer and never reaches
+    // its end. A regular file keeps the read-write open (and its error 5 when read-only).
+    struct stat info;
+    bool special = stat(file->name, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    int access = special ? O_RDONLY : O_RDWR;
+    int handle = OpenWaiting(file->name, access | O_CLOEXEC | O_NOCTTY);
     if (handle < 0) return OpenError(errno, file->name);
     file->handle = handle;
     return 0;
@@ -303,12 +321,15 @@ uint16_t FileClose(DosFile* file) {
     WakeupsOn();
     int error = SafeWriteFinish(writer);
     WakeupsOff();
+    // A Ctrl-Break (or a signal to end) while the file's lock was waited for: the file is as it
+    // was, and the program ends as at a console call, its unsaved work rescued.
+    if (error == EINTR && CtrlBreakPending()) ConsoleCheckBreak();
     TellWhy(file->name, writer);
     const char* lost = SafeWriteLossText(writer->lost);
     if (error == 0 && lost) LastLoss = lost;
     if (error == 0) return DosOk;
     if (error == EEXIST) return DosFileExists;
-    return error == EIO ? uint16_t(DosGeneralFailure) : CreateError(error);
+    return error == EIO ? uint16_t(DosGeneralFailure) : DosCreateError(error);
 }
 
 uint16_t TextOpen(TextFile* file, const char* name) {
@@ -319,7 +340,7 @@ uint16_t TextOpen(TextFile* file, const char* name) {
     CopyName(file->name, name);
     NoteName(file->name);
     std::memcpy(LastTextName, file->name, sizeof LastTextName);
-    if (file->name[0] == 0) return DosFileNotFound;
+    if (uint16_t refused = NameRefusal(name)) return refused;
     int handle = OpenWaiting(file->name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (handle < 0) return OpenError(errno, file->name);
     struct stat info;
@@ -371,7 +392,18 @@ uint16_t TextClose(TextFile* file) {
     return close(handle) == 0 ? 0 : DosGeneralFailure;
 }
 
+namespace {
+
+// A wait for a file's lock ends at a Ctrl-Break, or a signal that raises one.
+bool LockWaitStops() {
+    HostGiveTurn(HostTurn::File);
+    return CtrlBreakPending();
+}
+
+} // namespace
+
 void FilesStartup() {
+    SafeWriteInPlaceStopWaiting(LockWaitStops);
     // A file-size limit then fails the write with EFBIG (error 101) instead of killing us, and
     // a pipe whose reader has gone fails it with EPIPE.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,6 +1,7 @@
 // Files: the DOS file services over the host file system. Names reach the file system exactly
-// as given, cut to 79 characters; an empty name is refused as "file not found" (error 2), never
-// taken to mean standard input or output.
+// as given, up to 79 characters (kDosNameLength); a longer name is refused as "path not found"
+// (error 3), never cut into another name, and an empty name is refused as "file not found"
+// (error 2), never taken to mean standard input or output.
 //
 // Every operation returns 0 or the DOS error number of its failure (2 file not found, 3 path
 // not found, 4 too many open files, 5 access denied, 100 disk read error for a block read that
@@ -23,6 +24,7 @@ enum DosError : uint16_t {
     DosPathNotFound = 3,
     DosTooManyOpenFiles = 4,
     DosAccessDenied = 5,
+    DosLockViolation = 33,   // another program held the file's lock all the wait long
     DosFileExists = 80,      // FileCreateNew: the name is taken
     DosDiskReadError = 100,  // a block read that gets fewer bytes than asked
     DosDiskWriteError = 101, // a block write that the disk does not take whole
@@ -32,6 +34,9 @@ enum DosError : uint16_t {
     DosGeneralFailure = 162, // critical error 0Ch: failures of the host with no DOS number
     DosHeapOverflow = 203,
 };
+
+// The longest name the file services take.
+constexpr int kDosNameLength = 79;
 
 struct DosFile {
     int handle; // host descriptor, -1 when closed
@@ -48,7 +53,8 @@ struct TextFile {
     bool atEnd; // the host file is used up (the bytes in buffer may still be pending)
 };
 
-// Open an existing file as plain bytes with read and write access.
+// Open an existing file as plain bytes with read and write access (a FIFO or a device: read
+// access only, so that a FIFO ends when its writer closes it).
 [[nodiscard]] uint16_t FileOpen(DosFile* file, const char* name);
 
 // Create a file, or replace one that exists, through the safe write (safe_write.h): the new
@@ -78,6 +84,9 @@ struct TextFile {
 // lost. A refusal whose number does not say why (an append-only folder: 5) is explained there
 // too.
 //
+// A file written where it stands (its folder takes no new file) waits a few seconds at most for
+// another program's lock on it: 33 when that program holds it all the while.
+//
 // An open, read or write that waits (a FIFO with no one at the other end) is ended by a
 // Ctrl-Break, by the window's Ctrl+Pause or a signal that raises one: the program then ends as
 // at a console write ("^C", exit code 255).
@@ -103,5 +112,8 @@ const char* FileCloseLoss();
 // before any; whether a name names anything in the host's file system (a file, a folder, a
 // link), which no DOS call of the programs asks.
 const char* FilesLastName();
+// The DOS number of a create that failed with the errno value error (for the rescue, which
+// writes through the safe write itself).
+uint16_t DosCreateError(int error);
 const char* FilesLastTextName();
 bool FileNameExists(const char* name);

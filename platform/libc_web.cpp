@@ -1,6 +1,7 @@
 // What the web build's C library (emscripten's) lacks of the calls the PC model makes, linked
 // only into that build: random bytes for temporary names come from getentropy, and there are
-// no interval timers (the wake-ups of a blocking file call: the browser never blocks in one).
+// no interval timers (the wake-ups of a blocking file call: the browser never blocks in one)
+// and no signal stack (no fault in the browser raises a signal to run on it).
 #include <signal.h>
 #include <sys/types.h>
 #include <time.h>
@@ -25,6 +26,11 @@ extern "C" int timer_create(clockid_t, sigevent*, timer_t*) {
 }
 
 extern "C" int timer_settime(timer_t, int, const itimerspec*, itimerspec*) {
+    errno = ENOSYS;
+    return -1;
+}
+
+extern "C" int sigaltstack(const stack_t*, stack_t*) {
     errno = ENOSYS;
     return -1;
 }

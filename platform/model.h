@@ -41,10 +41,21 @@ void ConsoleCheckBreak();
 // program has taken that line (ConsoleReadLine, ConsoleSkipLine), and at its start-up.
 void PlatformForgetLineAsk();
 
-// The rescue (rescue.cpp): writes every file the program handed over (once; a second call does
-// nothing). By the console's Ctrl-Break end, by RunError and by the key script's failed or
-// used-up end, before the program ends.
-void RescueWriteAll();
+// The rescue (rescue.cpp). RescueWriteAll writes every file the program handed over (once; a
+// second call does nothing): by the console's Ctrl-Break end, by RunError and by the key
+// script's failed or used-up end, before the program ends. False when a file could be written
+// nowhere: that end's exit code is then kExitWorkLost instead. RescueCatchDeadlySignals: by
+// PlatformStartup, before the host starts: every other signal that ends a process and can be
+// caught (SIGQUIT, SIGABRT, the faults, SIGUSR1, ...) writes the files from its handler, on a
+// stack of its own, then ends the process as the signal does. RescueReserve: by PlatformStartup
+// once the host has started, for a program that hands work to the rescue (kHandsWorkToRescue):
+// the descriptors the rescue will need are set aside, and a limit that leaves it no room is
+// reported now rather than at the end.
+bool RescueWriteAll();
+void RescueCatchDeadlySignals();
+void RescueReserve();
+// FIDELITY 71: the end's code when work could be written nowhere.
+constexpr uint8_t kExitWorkLost = 254;
 
 // Files (files.cpp): FilesStartup by PlatformStartup (ignores SIGXFSZ, so that a file-size limit
 // gives error 101, and SIGPIPE; sets up the wake-ups of file calls that wait);

@@ -29,6 +29,10 @@ enum class OptionId : uint8_t {
 // shown in the --help of the programs that do one of them (every program takes every option).
 constexpr uint8_t kDrawsRandomNumbers = 1 << 0; // --seed
 constexpr uint8_t kRunsOnItsOwn = 1 << 1;       // frames at the PC's pace, not waiting: --speed
+// Hands unsaved work to the rescue (rescue.h): no option is about it, but the platform sets the
+// rescue's descriptors aside at start-up for such a program alone, so that one that never
+// hands any (the show) keeps every descriptor the PC's programs had.
+constexpr uint8_t kHandsWorkToRescue = 1 << 2;
 
 // What a host must be able to do for an option to be honoured (PlatformOption::hostNeeds). A
 // host that cannot refuses the option at its start (hosts/common/host_options.h), and the web

@@ -4,16 +4,21 @@
 // platform never calls into the program for them.
 //
 // When the program ends by Ctrl-Break (Ctrl+Pause, Ctrl+C, the window closed or its display
-// lost, a signal to end), with a run-time error report, or with its key script used up or
-// failed, every file held is written into the current folder under its name, or, when that
+// lost, SIGTERM, SIGHUP), with a run-time error report, with its key script used up or failed,
+// or by any other signal that ends a process and can be caught (SIGQUIT, SIGABRT, a fault, SIGUSR1,
+// ...: written from the signal's handler, then the signal ends the process as it would have),
+// every file held is written into the current folder under its name, or, when that
 // exists, under the name with "-2", "-3", ... before its extension: an existing file is never
 // replaced. When the current folder takes no file (read-only, deleted, full), the file goes to
 // $XDG_DATA_HOME/faces/rescued (made when missing; ~/.local/share without XDG_DATA_HOME), else
 // into $HOME, else into $TMPDIR (/tmp), under the same names. Standard error names each file
-// written, with its folder when it is not the current one (or says it could not be written).
-// A normal end (Halt: a program's own end, such as a quit key) writes nothing.
+// written, with its folder when it is not the current one (or, when no folder took it, each
+// folder tried and why; the end's exit code is then 254). A normal end (Halt: a program's own
+// end, such as a quit key) writes nothing.
 //
-// State: up to 16 files of up to 8,192 bytes, each with its name.
+// State: up to 16 files of up to 8,192 bytes, each with its name, in two copies (the one handed
+// over last is whole even while the next is copied in); the fallback folders found before the
+// end; the descriptors set aside for the writing; a stack for the signal handlers.
 #pragma once
 
 #include <cstdint>

@@ -36,8 +36,8 @@ void RunError(uint16_t code, uint32_t where) {
     std::fflush(stdout);
     WriteErrorHint(code, where);
     // FIDELITY 31: the user's unsaved work is written before the end.
-    RescueWriteAll();
-    Halt(uint8_t(code));
+    bool rescued = RescueWriteAll();
+    Halt(rescued ? uint8_t(code) : kExitWorkLost);
 }
 
 void IoCheck(uint16_t result, uint32_t where) {

@@ -129,8 +129,8 @@ void WriteScreenFile(const ScriptLine& line) {
         line.command == ScriptCommand::Dump ? WriteScreenDump(path) : HostWriteScreenshot(path);
     if (!written) {
         std::fprintf(stderr, "%s:%d: cannot write %s\n", Name, line.number, path);
-        RescueWriteAll(); // the end is the script's failure, not the user's choice
-        Halt(1);
+        // The end is the script's failure, not the user's choice.
+        Halt(RescueWriteAll() ? 1 : kExitWorkLost);
     }
 }
 
@@ -325,6 +325,5 @@ void ScriptEnded() {
     std::fputs("script ended\n", stderr);
     // A script that ran out before its Esc ends the program as no user chose: the work it holds
     // is written as at a Ctrl-Break.
-    RescueWriteAll();
-    Halt(1);
+    Halt(RescueWriteAll() ? 1 : kExitWorkLost);
 }

@@ -15,6 +15,7 @@
 #include "platform/options.h"
 #include "platform/rescue.h"
 #include "platform/runtime.h"
+#include "platform/standard_descriptors.h"
 #include "platform/testing.h"
 #include "platform/version.h"
 #include "platform/video.h"
@@ -75,7 +76,9 @@ bool ParseNumber(const char* text, uint64_t limit, uint64_t* value) {
                 "  1    a platform problem (bad option, bad key script, no display, script "
                 "ended)\n"
                 "%s"
-                "  255  Ctrl-Break (Ctrl+Pause, Ctrl+C, the window closed, SIGTERM, SIGHUP)\n",
+                "  255  Ctrl-Break (Ctrl+Pause, Ctrl+C, the window closed, SIGTERM, SIGHUP)\n"
+                "Other signals that end a process (SIGQUIT, SIGSEGV, SIGUSR1, ...) end it as\n"
+                "the signal does, after the unsaved work is written.\n",
                 program.normalEnd, program.errorEnds);
     char sourceTree[4096];
     if (ProgramInstallation(sourceTree, sizeof sourceTree) == Installation::SourceTree)
@@ -155,6 +158,7 @@ void ResetOptions(const char* programName) {
 } // namespace
 
 void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
+    HoldStandardDescriptors();
     ResetOptions(program.name);
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -189,6 +193,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
     }
 
     FilesStartup();
+    RescueCatchDeadlySignals(); // after FilesStartup, whose ignored SIGXFSZ stays ignored
     SetHeapLimit(Options.heapLimit);
     if (Options.scriptPath && !ScriptLoad(Options.scriptPath)) std::exit(1);
     if (Options.haveSeed) SetRandSeed(Options.seed);
@@ -203,6 +208,7 @@ void PlatformStartup(int argc, char** argv, const PlatformProgram& program) {
                          programName);
         std::exit(1);
     }
+    if (program.does & kHandsWorkToRescue) RescueReserve();
 }
 
 void PlatformStartHeadlessForTest(uint32_t seed) {

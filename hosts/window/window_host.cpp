@@ -37,7 +37,8 @@ namespace {
 constexpr uint64_t kPumpInterval = kPaceSecond / 500;
 
 bool Open;
-bool Lost; // the display's connection is gone: nothing more goes to SDL
+bool Lost;   // the display's connection is gone: nothing more goes to SDL
+bool Closed; // the window was closed: its end waits on nothing of the display's
 uint64_t LastPump;
 
 bool SuppressText;    // the key press just handled types no text of its own
@@ -152,7 +153,7 @@ void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         // Closing the window is the user's Ctrl-Break.
-        RaiseCtrlBreak();
+        WindowHostClosed();
         break;
     case SDL_KEYDOWN:
         HandleKeyPress(event.key);
@@ -271,19 +272,25 @@ bool WindowHostStart() {
 }
 
 void WindowHostTurn(HostTurn why) {
-    if (Lost) return; // the rescue's own file calls, on the way out
+    if (Lost || Closed) return; // the rescue's own file calls, on the way out
     ShowingHostTurn(why);
 }
 
 void WindowHostStop() {
     if (!Open) return;
     Open = false;
-    if (!Lost) {
+    if (!Lost && !Closed) {
         PumpEvents();
         Present(true);
     }
     if (Recording() && !RecordStop(Now() / 1000000)) HostOutputFailed();
-    if (!Lost) DisplayClose();
+    // A closed window's connection is left to the process's end (WindowHostClosed).
+    if (!Lost && !Closed) DisplayClose();
+}
+
+void WindowHostClosed() {
+    Closed = true;
+    RaiseCtrlBreak();
 }
 
 void WindowHostLost() {

@@ -17,3 +17,9 @@ bool WindowHostWriteScreenshot(const char* path);
 // Ctrl-Break does (HostLost) without another call to SDL or X: from the X connection's handler,
 // which must not return.
 [[noreturn]] void WindowHostLost();
+
+// The window was closed, by its close button or destroyed by another client: a Ctrl-Break, and
+// from then on the host's turns and its end wait on nothing of the display (taking a window down
+// can wait without end on a window manager's answer): the connection is left to the process's
+// end.
+void WindowHostClosed();

@@ -32,7 +32,7 @@ bool Closing;
 int IgnoreGoneWindow(Display* display, XErrorEvent* error) {
     bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (gone) {
-        if (!Closing && error->request_code != X_SendEvent) RaiseCtrlBreak();
+        if (!Closing && error->request_code != X_SendEvent) WindowHostClosed();
         return 0;
     }
     char text[160];

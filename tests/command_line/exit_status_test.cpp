@@ -92,7 +92,7 @@ TEST(ExitStatus, TheManualPagesAndTheHelpListTheReadmesCodes) {
         std::set<int> codes; // what the programs can give today
     };
     const Case cases[] = {
-        {MOBEDIT_PATH, "mobedit.6", 1, {0, 1, 203, 255}},
+        {MOBEDIT_PATH, "mobedit.6", 1, {0, 1, 203, 254, 255}},
         {TUMBLEMOB_PATH, "tumblemob.6", 2, {0, 1, 2, 3, 4, 5, 100, 162, 203, 255}},
     };
     for (const Case& test : cases) {

@@ -95,17 +95,40 @@ TEST(FileCommands, SaveKeepsBlanksInTheNameAndReplacesAnExistingFile) {
     EXPECT_EQ(Listing(dir), std::vector<std::string>{" a.fac "});
 }
 
-// Names are cut to their first 79 characters, for Save and Load alike.
-TEST(FileCommands, LongNamesAreCutTo79Characters) {
+// A name over the file services' 79 characters is refused at each prompt, saying so, before
+// any file is touched: two long names never become one file, and the slots stay unsaved (a
+// Ctrl-Break then rescues them). 79 characters are taken as they are.
+TEST(FileCommands, NamesOverTheLimitAreRefusedAndNeverMeanAnotherFile) {
     std::string dir = MakeTempDir("longname");
-    std::string typed(79, 'n');
-    WriteFileBytes(dir + "/in.fac", FaceFile(6, 4, 8));
-    ProgramRun run = RunEditor(dir, Command("L", "in.fac") + Command("S", typed + "SAVED") +
-                                        "key Right\nkey Space\n" + Command("L", typed + "LOADED") +
-                                        Command("S", "out.fac") + "key Esc\n");
-    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"in.fac", typed, "out.fac"}));
-    EXPECT_EQ(ReadFileBytes(dir + "/out.fac"), FaceFile(6, 4, 8)) << "Load read the cut name";
+    std::string dumps = MakeTempDir("longname-dumps");
+    const std::string stem(80, 'f'), fits(79, 'n');
+    WriteFileBytes(dir + "/" + fits, FaceFile(6, 4, 8));
+    const char* paint = "caps on\nkey Down\ncaps off\nkey Space\n";
+    std::string script = std::string(paint) + Command("S", stem + "-v1.fac") + "dump " + dumps +
+                         "/save.dump\ntype +\n" + paint + Command("S", stem + "-v2.fac") +
+                         Command("L", stem + "-v1.fac") + "dump " + dumps + "/load.dump\n" +
+                         Command("`", stem + ".col") + "dump " + dumps + "/palette.dump\n" +
+                         "type +\n" + Command("L", fits) + "type -\ntype -\nbreak\n";
+    ProgramRun run = RunEditor(dir, script);
+    EXPECT_EQ(run.exitCode, 255) << run.out << run.err;
+    // Slots 0 and 1 unsaved and rescued whole; slot 2 loaded from the 79-character name.
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"mobedit-slot0.rescued.fac",
+                                                      "mobedit-slot1.rescued.fac", fits}));
+    std::vector<uint8_t> painted(6402, 0);
+    painted[0] = painted[1] = 80;
+    painted[2] = 1;
+    EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), painted);
+    EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot1.rescued.fac"), painted);
+    struct Shown {
+        const char* dump;
+        const char* message;
+    };
+    for (const Shown& shown : {Shown{"save", "Save failed: name over 79 characters"},
+                               Shown{"load", "Load failed: name over 79 characters"},
+                               Shown{"palette", "Palette Load failed: name over 79"}}) {
+        ScreenDump dump = ReadDump(dumps + "/" + shown.dump + ".dump");
+        EXPECT_EQ(TextAt(dump.pixels, 1, 24, int(std::strlen(shown.message))), shown.message);
+    }
 }
 
 // A Load that fails (a face whose width or height is 0 or above 80, which does not fit a slot,

@@ -208,13 +208,14 @@ TEST(Rescue, AFolderThatTakesNoFilesSendsTheWorkElsewhere) {
         SetEnvironment home("HOME", test.home);
         SetEnvironment tmp("TMPDIR", test.tmp);
         ProgramRun run = RunEditorAs(ro + "/work", script, false);
-        EXPECT_EQ(run.exitCode, 255) << run.out << run.err;
+        // Work that could be written nowhere ends the editor with a code of its own.
+        EXPECT_EQ(run.exitCode, test.written.empty() ? 254 : 255) << run.out << run.err;
         if (test.written.empty()) {
             EXPECT_EQ(run.err, "mobedit: unsaved work could not be written to "
                                "mobedit-slot0.rescued.fac (error 005), nor into " +
-                                   ro +
-                                   "/data/faces/rescued or the folders after it (Read-only "
-                                   "file system)\n");
+                                   ro + "/data/faces/rescued (Read-only file system), " + ro +
+                                   "/home (Read-only file system) or " + ro +
+                                   "/tmp (Read-only file system)\n");
             continue;
         }
         EXPECT_EQ(ReadFileBytes(test.written), Face({{0, 0, 2}, {1, 0, 2}}));

@@ -205,6 +205,13 @@ TEST_F(CheckTest, ListsAreReadByTheShowsRules) {
          {"line 2: empty: the show passes over an empty line\n", "line 3: \"b.fac\"",
           "line 4: empty", two},
          {"line 5"}},
+        {"empty lines in a row are said once",
+         "\r\n\r\n\r\na.fac\r\n\r\n\r\n",
+         0,
+         {"lines 1 to 3: empty: the show passes over 3 empty lines\nline 4: \"a.fac\"",
+          "lines 5 to 6: empty: the show passes over 2 empty lines\nresult: the show loads 1 "
+          "face"},
+         {"line 1:", "line 5:"}},
         {"a missing face stops the show",
          "a.fac\r\nnone.fac\r\nb.fac\r\n",
          2,
@@ -276,6 +283,18 @@ TEST_F(CheckTest, ListsAreReadByTheShowsRules) {
         for (const std::string& text : c.absent)
             EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
+}
+
+// However many empty lines a list holds, the report stays a few lines long.
+TEST_F(CheckTest, AMillionEmptyLinesAreOneLineOfReport) {
+    std::string list;
+    for (int i = 0; i < 1000000; ++i) list += "\r\n";
+    ProgramRun run = Check(list + "a.fac\r\n");
+    EXPECT_EQ(run.exitCode, 0);
+    std::string expected = "lines 1 to 1000000: empty: the show passes over 1000000 empty lines\n"
+                           "line 1000001: \"a.fac\"\n  opens: 6 x 6\n";
+    EXPECT_NE(run.out.find(expected), std::string::npos) << run.out.substr(0, 2000);
+    EXPECT_LT(run.out.size(), 1000u) << run.out.substr(0, 2000);
 }
 
 TEST_F(CheckTest, TheShowReadsNoNameAfter201Faces) {

@@ -201,4 +201,52 @@ TEST_F(CommandLineTest, AnOutputThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(run.err, "facetool: folder.gpl: is a folder, not a file\n");
 }
 
+// A name with a line feed or another control character is named on one line, in C escapes.
+TEST_F(CommandLineTest, NamesWithControlCharactersStayOnTheirLine) {
+    WriteFileBytes(Path("x.col"), SamplePalette());
+    const std::pair<std::string, std::string> names[] = {
+        {"two\nlines.gpl", "two\\nlines.gpl"},
+        {"tab\tand\x1b.gpl", "tab\\tand\\x1b.gpl"},
+        {"back\\slash.gpl", "back\\\\slash.gpl"},
+    };
+    for (const auto& [name, shown] : names) {
+        SCOPED_TRACE(shown);
+        WriteTextFile(Path(name), "keep me");
+        ProgramRun run = Tool({"palette", "x.col", "-o", name});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "facetool: " + shown + ": already exists (use --force to replace it)\n");
+    }
+}
+
+// Standard input, output or error closed: each is held on /dev/null from the start, so no file
+// facetool opens takes its number (a list read as standard output, a report written into an
+// output), and the results are those of a run with all three open.
+TEST_F(CommandLineTest, AClosedStandardDescriptorChangesNothing) {
+    WriteFileBytes(Path("x.col"), SamplePalette());
+    WriteTextFile(Path("two.gpl"), "GIMP Palette\n0 0 0\n255 0 0\n");
+    WriteFileBytes(Path("f.fac"), FaceBytes(2, 1, {1, 2}));
+    WriteTextFile(Path("faces.dat"), "f.fac\r\n");
+    ASSERT_EQ(Tool({"palette", "two.gpl", "-o", "open.col"}).exitCode, 0);
+    for (int closed = 0; closed <= 2; ++closed) {
+        SCOPED_TRACE(closed);
+        std::string redirect = "exec \"$0\" \"$@\" " + std::to_string(closed) + ">&-";
+        std::string out = "closed" + std::to_string(closed) + ".col";
+        ProgramRun run = RunProgram(
+            "/bin/sh", {"-c", redirect, FACETOOL_PATH, "palette", "two.gpl", "-o", out}, dir);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadFileBytes(Path(out)), ReadFileBytes(Path("open.col")));
+        run = RunProgram("/bin/sh", {"-c", redirect, FACETOOL_PATH, "check", "faces.dat"}, dir);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadFileBytes(Path("faces.dat")),
+                  (std::vector<uint8_t>{'f', '.', 'f', 'a', 'c', '\r', '\n'}));
+    }
+    // -o /dev/stdout with standard output closed writes where it is held, and says nothing.
+    ProgramRun run = RunProgram("/bin/sh",
+                                {"-c", "exec \"$0\" \"$@\" >&-", FACETOOL_PATH, "palette", "x.col",
+                                 "--to", "gpl", "-o", "/dev/stdout"},
+                                dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
 } // namespace

@@ -205,15 +205,25 @@ TEST_F(Files, ProgramEndWithoutCloseKeepsTheOldFile) {
     EXPECT_EQ(ReadFileBytes(Path("face")).size(), 3u);
 }
 
-TEST_F(Files, NamesAreCutTo79Characters) {
+// A name over 79 characters is refused as a bad path by every call, never cut into another
+// name; 79 characters are taken whole.
+TEST_F(Files, NamesOver79CharactersAreRefusedNotCut) {
     std::string name = Path("");
     name += std::string(79 - name.size(), 'n');
+    WriteTextFile(name, "kept");
     DosFile file;
-    ASSERT_EQ(FileCreate(&file, (name + "tail").c_str()), 0);
+    TextFile text;
+    EXPECT_EQ(FileCreate(&file, (name + "tail").c_str()), DosPathNotFound);
+    EXPECT_EQ(FileCreateNew(&file, (name + "tail").c_str()), DosPathNotFound);
+    EXPECT_EQ(FileOpen(&file, (name + "other").c_str()), DosPathNotFound);
+    EXPECT_EQ(TextOpen(&text, (name + "other").c_str()), DosPathNotFound);
+    EXPECT_EQ(Entries(), std::vector<std::string>{std::string(name.substr(name.rfind('/') + 1))});
+    EXPECT_EQ(ReadFileBytes(name), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+    ASSERT_EQ(FileOpen(&file, name.c_str()), 0);
     EXPECT_EQ(FileClose(&file), 0);
-    EXPECT_TRUE(FileExists(name));
-    EXPECT_EQ(FileOpen(&file, (name + "other").c_str()), 0);
+    ASSERT_EQ(FileCreate(&file, name.c_str()), 0);
     EXPECT_EQ(FileClose(&file), 0);
+    EXPECT_TRUE(ReadFileBytes(name).empty());
 }
 
 // In a child process: a create and a write of 4,000 bytes under a 1,000-byte file-size limit;

@@ -122,4 +122,32 @@ TEST_F(RescueEnd, ADeletedFolderSendsTheWorkToTheDataFolder) {
     EXPECT_EQ(ReadFileBytes(rescued), std::vector<uint8_t>(face, face + 3));
 }
 
+// Every numbered name taken in the current folder: the work goes to the data folder, and the
+// line says why the current folder took none.
+TEST_F(RescueEnd, EveryNumberedNameTakenSaysSoAndGoesElsewhere) {
+    WriteFileBytes(dir + "/work.fac", {9});
+    for (int number = 2; number <= 999; ++number)
+        WriteFileBytes(dir + "/work-" + std::to_string(number) + ".fac", {9});
+    std::string data = MakeTempDir("rescue-taken-data");
+    const char* was = getenv("XDG_DATA_HOME");
+    std::string old = was ? was : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const uint8_t face[] = {1, 1, 5};
+    ASSERT_TRUE(RescueKeep(0, "work.fac", face, sizeof face));
+    testing::internal::CaptureStderr();
+    RaiseCtrlBreak();
+    EXPECT_EQ(ExitCodeOf([] { ReadKey(); }), 255);
+    std::string err = testing::internal::GetCapturedStderr();
+    if (was)
+        setenv("XDG_DATA_HOME", old.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(err, "test: the current folder cannot take work.fac (error 080: every name up to "
+                   "work-999.fac is taken); unsaved work written to " +
+                       data + "/faces/rescued/work.fac\n");
+    EXPECT_EQ(ReadFileBytes(data + "/faces/rescued/work.fac"),
+              std::vector<uint8_t>(face, face + 3));
+    EXPECT_EQ(FilesIn(dir), 999u);
+}
+
 } // namespace

@@ -292,26 +292,6 @@ TEST(FileSystems, AccessListsAndAttributesAreKept) {
     EXPECT_EQ(TakeSnapshot(dir).size(), 2u);
 }
 
-namespace {
-
-// A file bind-mounted over another's name, for as long as it lives.
-struct BindMount {
-    BindMount(const std::string& source, const std::string& target) : at(target) {
-        mounted = mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        if (!mounted) ADD_FAILURE() << "mount --bind " << target << ": " << std::strerror(errno);
-    }
-    BindMount(BindMount&& other) noexcept : at(other.at), mounted(other.mounted) {
-        other.mounted = false;
-    }
-    ~BindMount() {
-        if (mounted) umount2(at.c_str(), MNT_DETACH);
-    }
-    std::string at;
-    bool mounted;
-};
-
-} // namespace
-
 // A single file mounted over its name, as containers mount them: no rename can replace it
 // (EBUSY), so it is written in place, by a Save and by facetool; also where the mount is found
 // only at the rename (a kernel whose statx does not say so).

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/safe_write/volumes.h"
 #include "tests/safe_write/write_targets.h"
 #include "tests/support/run_program.h"
 
@@ -119,4 +122,99 @@ TEST(KillLoop, SignalsDuringRepeatedSaves) {
         }
     }
     umount2(base.c_str(), MNT_DETACH);
+}
+
+namespace {
+
+// A face of width x height, every pixel from seed.
+std::vector<uint8_t> SizedFace(int width, int height, int seed) {
+    std::vector<uint8_t> face{uint8_t(width), uint8_t(height)};
+    for (int i = 0; i < width * height; ++i) face.push_back(uint8_t(1 + (i * 7 + seed) % 250));
+    return face;
+}
+
+enum class Left { Old, New, Mix, Other };
+
+// What a face file's reader finds after a write in place of fresh over old was killed, as the
+// README says it can be: the new face whole; or a face of the old sizes whose pixels are the new
+// file's bytes up to some point and the old ones after it (the old face whole when that point
+// is the start). Bytes beyond the pixels the sizes give are never read.
+Left Classify(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& old,
+              const std::vector<uint8_t>& fresh) {
+    if (bytes.size() < 2) return Left::Other;
+    size_t length = 2 + size_t(bytes[0]) * bytes[1];
+    if (bytes.size() < length) return Left::Other;
+    if (bytes[0] == fresh[0] && bytes[1] == fresh[1] &&
+        std::equal(fresh.begin(), fresh.end(), bytes.begin()))
+        return Left::New;
+    if (bytes[0] != old[0] || bytes[1] != old[1]) return Left::Other;
+    size_t point = 2;
+    while (point < length && point < fresh.size() && bytes[point] == fresh[point]) ++point;
+    if (!std::equal(bytes.begin() + long(point), bytes.begin() + long(length),
+                    old.begin() + long(point)))
+        return Left::Other;
+    return point == 2 ? Left::Old : Left::Mix;
+}
+
+} // namespace
+
+// 100 kill -9 during Saves in place (the folder takes no new name from the user, the file is
+// theirs to write), on ext4, each Save a face of other sizes over the last: each time the face
+// file holds one of the things the README says a killed write in place can leave. The counts
+// are the measure.
+TEST(KillLoop, KillsDuringSavesInPlaceLeaveWhatTheReadmeSays) {
+    Volume volume(VolumeKind::Ext4, 16384);
+    ASSERT_TRUE(volume.mounted);
+    std::string inputs = MakeTempDir("kill-in-place");
+    ASSERT_EQ(chmod(inputs.c_str(), 0755), 0);
+    const std::vector<uint8_t> large = SizedFace(80, 80, 3), small = SizedFace(60, 60, 9);
+    WriteFileBytes(inputs + "/large.fac", large);
+    WriteFileBytes(inputs + "/small.fac", small);
+    std::string script;
+    for (int i = 0; i < 10; ++i)
+        for (const char* name : {"large.fac", "small.fac"})
+            script += "type L\ntype " + inputs + "/" + name +
+                      "\nkey Enter\ntype S\ntype face.fac\nkey Enter\n";
+    WriteTextFile(inputs + "/keys.txt", script + "key Esc\n");
+    // Load opens its file for writing too, as DOS did: the faces are for anyone to write.
+    for (const char* name : {"large.fac", "small.fac", "keys.txt"})
+        chmod((inputs + "/" + name).c_str(), 0666);
+    std::string folder = ClosedFolder(volume, "faces");
+    std::string target = folder + "/face.fac";
+    auto start = [&] {
+        WriteFileBytes(target, small);
+        EXPECT_EQ(chown(target.c_str(), kNobody, kNobody), 0);
+        return StartProgramAs(kNobody, MOBEDIT_PATH,
+                              {"--headless", "--script", inputs + "/keys.txt"}, folder,
+                              inputs + "/out.txt");
+    };
+    // One whole run, to spread the kills over its length.
+    long long started = NowUs();
+    ASSERT_EQ(WaitForExit(start()), 0) << ReadFileBytes(inputs + "/out.txt").size();
+    long long length = NowUs() - started;
+    ASSERT_EQ(ReadFileBytes(target), small);
+    std::mt19937 random(5);
+    int counts[4] = {};
+    for (int run = 0; run < 100; ++run) {
+        pid_t pid = start();
+        ASSERT_GT(pid, 0);
+        usleep(useconds_t(std::uniform_int_distribution<long long>(0, length)(random)));
+        kill(pid, SIGKILL);
+        WaitForExit(pid);
+        std::vector<uint8_t> left = ReadFileBytes(target);
+        // The Save that was killed wrote one of the two over the other.
+        Left found = Classify(left, small, large);
+        if (found == Left::Other || found == Left::Old) {
+            Left other = Classify(left, large, small);
+            if (other != Left::Other) found = other;
+        }
+        EXPECT_NE(found, Left::Other) << "run " << run << ": " << left.size() << " bytes";
+        counts[int(found)]++;
+        EXPECT_EQ(TakeSnapshot(folder).size(), 1u) << "a file beside the face";
+    }
+    // A face that is whole is either the one before or the one being saved.
+    std::printf("kills during saves in place: %d runs, %d left a whole face, %d a mix of the old "
+                "sizes\n",
+                100, counts[int(Left::Old)] + counts[int(Left::New)], counts[int(Left::Mix)]);
+    std::fflush(stdout);
 }

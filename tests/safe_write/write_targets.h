@@ -3,8 +3,13 @@
 // before and after, and programs started in the background.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/types.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <map>
 
@@ -95,3 +100,20 @@ EditorSave RunEditorSave(const std::string& dir, const std::string& leaf,
 // /proc wchan); false
 // if it ended first.
 bool WaitUntilBlockedIn(pid_t pid, const std::vector<std::string>& functions);
+
+// A file bind-mounted over another's name (as root), for as long as it lives: no rename can
+// replace the target, so a save writes it in place.
+struct BindMount {
+    BindMount(const std::string& source, const std::string& target) : at(target) {
+        mounted = mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (!mounted) ADD_FAILURE() << "mount --bind " << target << ": " << std::strerror(errno);
+    }
+    BindMount(BindMount&& other) noexcept : at(other.at), mounted(other.mounted) {
+        other.mounted = false;
+    }
+    ~BindMount() {
+        if (mounted) umount2(at.c_str(), MNT_DETACH);
+    }
+    std::string at;
+    bool mounted;
+};

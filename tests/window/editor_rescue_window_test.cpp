@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,82 @@ TEST_F(EditorRescueWindowTest, EditorEndedAbnormallyRescuesThePaintedSlot) {
                       std::string::npos)
                 << run.err;
         }
+    }
+}
+
+// Every other signal that ends a process and can be caught (Ctrl+\\'s SIGQUIT, the faults as
+// another process sends them, the user and limit signals) rescues the painted slot as SIGTERM
+// does, then ends the editor as the signal itself does.
+TEST_F(EditorRescueWindowTest, EveryDeadlySignalRescuesThePaintedSlotThenEndsAsItself) {
+    rlimit none = {0, 0}; // no core files from the signals that make one
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+    for (int signal : {SIGQUIT, SIGABRT, SIGBUS, SIGSEGV, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGXCPU,
+                       SIGUSR1, SIGUSR2, SIGPWR, SIGVTALRM, SIGPROF}) {
+        SCOPED_TRACE(strsignal(signal));
+        StartPainted();
+        kill(program.pid, signal);
+        ProgramRun run = WaitForProgram(&program, 10000);
+        EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), PaintedFace());
+        EXPECT_EQ(run.err, "mobedit: unsaved work written to mobedit-slot0.rescued.fac\n");
+    }
+}
+
+// Under a window manager, taking the window down can wait for the manager's answer without
+// end: after a close (the close button, or the window destroyed by another client) the editor
+// rescues its slot and ends at once, every time.
+TEST_F(EditorRescueWindowTest, ClosesUnderAWindowManagerNeverHang) {
+    ASSERT_TRUE(WindowManagerInstalled()) << "openbox is not installed";
+    std::string why;
+    ASSERT_TRUE(StartWindowManager(&why)) << why;
+    for (int round = 0; round < 20; ++round) {
+        bool destroyed = round % 2 == 1;
+        SCOPED_TRACE(std::to_string(round) + (destroyed ? " destroyed" : " closed"));
+        StartPainted();
+        if (destroyed)
+            Xdotool({"windowclose", window.id});
+        else
+            ASSERT_EQ(RunProgram(CLOSE_WINDOW_PATH, {window.id}, "").exitCode, 0);
+        ProgramRun run = WaitForProgram(&program, 5000);
+        ASSERT_EQ(run.exitCode, 255) << "hung, or ended otherwise: " << run.err;
+        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), PaintedFace());
+        EXPECT_EQ(run.err, "mobedit: unsaved work written to mobedit-slot0.rescued.fac\n");
+    }
+}
+
+// Standard input, output or error closed at the start: the display's connection would take its
+// number, and the show's sign-off or the rescue's lines would go into it, the program never
+// ending. Each is held on /dev/null instead: the show ends on its key, the editor on a close,
+// its slot rescued.
+TEST_F(EditorRescueWindowTest, AClosedStandardDescriptorNeverHangsTheEnd) {
+    std::string show = MakeTempDir("closed-show");
+    for (const char* name :
+         {"x.col", "faces.dat", "smiley.fac", "robot.fac", "alien.fac", "beard.fac", "grumpy.fac"})
+        WriteFileBytes(show + "/" + name, ReadFileBytes(std::string(EXAMPLES_DIR) + "/" + name));
+    WriteTextFile(show + "/keys.txt", "wait 20\ntype q\n");
+    for (const char* closed : {"<&-", ">&-", "2>&-"}) {
+        SCOPED_TRACE(std::string("tumblemob ") + closed);
+        program = StartProgram("/bin/sh",
+                               {"-c", std::string("exec \"$0\" \"$@\" ") + closed, TUMBLEMOB_PATH,
+                                "--speed", "max", "--scale", "1", "--script", "keys.txt"},
+                               show);
+        EXPECT_EQ(WaitForProgram(&program, 20000).exitCode, 0);
+    }
+    for (const char* closed : {"<&-", ">&-", "2>&-"}) {
+        SCOPED_TRACE(std::string("mobedit ") + closed);
+        dir = MakeTempDir("closed-editor");
+        dumps = MakeTempDir("closed-editor-dumps");
+        WriteTextFile(dumps + "/keys.txt",
+                      "caps on\nkey Down\ncaps off\nkey Space\ndump " + dumps + "/painted.dump\n");
+        Start("/bin/sh",
+              {"-c", std::string("exec \"$0\" \"$@\" ") + closed, MOBEDIT_PATH, "--scale", "1",
+               "--script", dumps + "/keys.txt"},
+              dir, "mobedit");
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ReadFileBytes(dumps + "/painted.dump").size() == 64000 + 768; }, 10000));
+        ASSERT_EQ(RunProgram(CLOSE_WINDOW_PATH, {window.id}, "").exitCode, 0);
+        EXPECT_EQ(WaitForProgram(&program, 10000).exitCode, 255);
+        EXPECT_EQ(ReadFileBytes(dir + "/mobedit-slot0.rescued.fac"), PaintedFace());
     }
 }
 
