@@ -66,19 +66,12 @@ const FacesPage = (() => {
     wanted: () => FacesKeyStrip.isShown(),
   };
 
-  // Wheel steps: a notch of a mouse wheel is one step, whatever the browser's scroll distance;
-  // Shift with the wheel scrolls sideways.
-  let wheelRest = [0, 0];
+  // Wheel steps (wheel.js): a notch is one step in every browser.
   function onWheel(event) {
     event.preventDefault();
-    const unit = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
-    let down = event.deltaY / unit, right = event.deltaX / unit;
-    if (event.shiftKey) { right += down; down = 0; }
-    wheelRest = [wheelRest[0] + down, wheelRest[1] + right];
-    const steps = wheelRest.map((v) => Math.trunc(v));
-    wheelRest = wheelRest.map((v, i) => v - steps[i]);
-    if (steps[0]) queue(Kind.wheel, steps[0] + 32768);
-    if (steps[1]) queue(Kind.sideways, steps[1] + 32768);
+    const steps = FacesWheel.steps(event);
+    if (steps.down) queue(Kind.wheel, steps.down + 32768);
+    if (steps.right) queue(Kind.sideways, steps.right + 32768);
   }
 
   // The lock states. A lock key's own press toggles its lock (its own event's modifier state
@@ -163,6 +156,7 @@ const FacesPage = (() => {
 
   function setStatus(text) {
     $('status').textContent = text;
+    $('status').title = text; // the whole of a line the bar cuts short
   }
 
   function setUnsavedWork(on) {
