@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/font.h"
-#include "platform/host.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/help/help_overlay.h"
 #include "hosts/pace/host_pace.h"
 #include "hosts/png/screenshot_png.h"
 #include "hosts/web/web_page.h"
+#include "platform/font.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/rescue.h"
 #include "platform/scan_codes.h"
@@ -53,6 +53,7 @@ bool HelpShown;        // text is over the picture: the help, or the question
 bool QuestionShown;    // that text is the program's question before QuestionKey
 uint8_t QuestionKey;
 char Help[2200];         // the program's help and the page's own keys, or its question
+int HelpTold = 0;        // what the page was last told: 0 nothing shown, 1 the help, 2 the question
 uint32_t Picture[64000]; // the screen with the help over it
 
 // The page's clock, in the pace's nanoseconds.
@@ -250,8 +251,18 @@ void TakeEvents() {
     FollowInput();
 }
 
+// The page says in words what the help or the question over the picture says, and when it goes
+// (its live region; a phone shows the help as page text).
+void FollowHelp() {
+    int shown = HelpShown ? (QuestionShown ? 2 : 1) : 0;
+    if (shown == HelpTold) return;
+    HelpTold = shown;
+    WebSetHelp(shown ? Help : "", shown == 2);
+}
+
 void Present(bool force) {
     UpdateStatus(); // a key script may have changed the locks
+    FollowHelp();
     FollowUnsavedWork();
     FollowInput();
     NotePresented(&PcPace, Now());

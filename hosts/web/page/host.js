@@ -264,6 +264,13 @@ const FacesPage = (() => {
     mobedit: 'F1 shows the editor\'s keys; Esc ends the editor. Tab leaves the screen for the buttons.',
     tumblemob: 'Any key ends the show. Tab leaves the screen for the buttons.',
   };
+  // Where the main pointer is a finger, the line says what a finger does.
+  const touchLines = {
+    mobedit: 'Drag to paint, hold to pick a colour, two fingers scroll. F1 below shows the editor\'s keys; Esc ends it.',
+    tumblemob: 'Tap or press a key to end the show.',
+  };
+  const keyLine = (name) =>
+    (window.matchMedia && matchMedia('(pointer: coarse)').matches ? touchLines : keyLines)[name];
   const programButtons = ['stop', 'scroll', 'screenshot', 'fullscreen', 'share'];
 
   // The end of the program: its buttons are done with, and the page offers to start again. A
@@ -274,6 +281,7 @@ const FacesPage = (() => {
     setStatus(program + (why ? ' stopped' : ' ended' + (code ? ' (exit code ' + code + ')' : '')));
     for (const id of programButtons) $(id).disabled = true;
     FacesKeyStrip.ended();
+    FacesHelp.ended();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
     $('again').hidden = false;
@@ -307,8 +315,12 @@ const FacesPage = (() => {
     $('program').hidden = false;
     document.title = program;
     $('title').textContent = titles[program];
-    $('keys').textContent = keyLines[program];
+    $('keys').textContent = keyLine(program);
     $('share').hidden = program !== 'mobedit';
+    // The way to the other program, a button in the bar.
+    const other = program === 'mobedit' ? 'tumblemob' : 'mobedit';
+    $('other').href = '?program=' + other;
+    $('other').textContent = 'Go to ' + titles[other];
     $('stop').textContent = 'Stop ' + program;
     $('again').textContent = 'Start ' + program + ' again';
     const read = readArgs(params.get('args') || '');
@@ -431,6 +443,8 @@ const FacesPage = (() => {
       FacesPrompt.attach($('keys'), input);
       FacesKeyStrip.onShow(FacesPrompt.update);
     }
+    // The help and the question in words, after the line of keys (helptext.js); a key hides it.
+    FacesHelp.attach($('keys'), () => input.character(32));
     canvas.addEventListener('wheel', onWheel, { passive: false });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.focus();
@@ -512,6 +526,9 @@ const FacesPage = (() => {
   const isExit = (e) => e && e.name === 'ExitStatus';
   window.addEventListener('error', (event) => { if (isExit(event.error)) event.preventDefault(); });
   window.addEventListener('unhandledrejection', (event) => { if (isExit(event.reason)) event.preventDefault(); });
+  // What the program's turns hand on when it ends (web_page.cpp): the end, or a fault, which
+  // goes on to the browser.
+  const endOrFault = (e) => { if (!isExit(e)) throw e; };
 
   window.facesModule = () => module;
   window.facesFolderIdle = () => FacesFiles.idle();
@@ -522,9 +539,9 @@ const FacesPage = (() => {
 
   return {
     nextEvent, putBackEvent, present: FacesScreen.present, presentOver: FacesScreen.presentOver,
-    showPointer: FacesScreen.showPointer, wait, setStatus, filesChanged: () => FacesFiles.filesChanged(),
+    showPointer: FacesScreen.showPointer, wait, setStatus, setHelp: FacesHelp.show, filesChanged: () => FacesFiles.filesChanged(),
     setUnsavedWork, setInput, setFont, setLocks, printText: FacesTerminal.print, siteUrl,
     keepFile: (folderPath, name, bytes, createNew) => FacesFiles.keepFile(folderPath, name, bytes, createNew),
-    isRunning: () => running,
+    isRunning: () => running, endOrFault,
   };
 })();

@@ -206,6 +206,7 @@ const FacesScreen = (() => {
       const panelBeside = beside > 0 && beside >= below;
       workspace.classList.toggle('beside', panelBeside);
       scale = panelBeside ? beside : below;
+    }
     // The canvas has a pixel for each device pixel it covers.
     const length = (device) => device / ratio + 'px';
     if (canvas.width !== 320 * scale || canvas.height !== rows * scale) {
