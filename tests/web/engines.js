@@ -100,6 +100,12 @@ async function puppeteerSession(engine, options) {
       await page.setViewport({ width, height, deviceScaleFactor: dpr || 1 });
     },
     goto: (url) => page.goto(url, { waitUntil: 'load' }),
+    // A wheel event of deltaY pixels at (x, y), through the browser's own input (not the X
+    // server's).
+    async wheel(x, y, deltaY) {
+      await page.mouse.move(x, y);
+      await page.mouse.wheel({ deltaY });
+    },
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
     async press(...keys) {
       for (const k of keys) {
@@ -143,7 +149,15 @@ async function webkitSession(options) {
         await driver.manage().window().setRect({ width: rect.width + width - inner[0], height: rect.height + height - inner[1] });
         await sleep(100);
       }
-      throw new Error('WebKit would not take an inner size of ' + width + ' x ' + height);
+      const inner = await call(() => [innerWidth, innerHeight], []);
+      throw new Error('WebKit would not take an inner size of ' + width + ' x ' + height + ' (it gave ' + inner.join(' x ') + ')');
+    },
+    // MiniBrowser's window is no narrower than its bar: the page's narrowest width there.
+    async narrowest() {
+      const rect = await driver.manage().window().getRect();
+      await driver.manage().window().setRect({ width: 100, height: rect.height });
+      await sleep(100);
+      return call(() => innerWidth, []);
     },
     goto: (address) => driver.get(address),
     evaluate: (fn, ...args) => call(fn, args),
@@ -164,11 +178,13 @@ async function webkitSession(options) {
 }
 
 // A session of the run's engine: {engine, size(width, height, dpr), goto(url), evaluate(fn,
-// ...args), press(...keys), errors(), close()}, plus waitFor(fn, ...args) which polls fn in the
+// ...args), press(...keys), errors(), narrowest(), close()} (and wheel(x, y, deltaY) in Chromium
+// and Firefox), plus waitFor(fn, ...args) which polls fn in the
 // page until it is true. options.display: headed on that X display (WebKit always is).
 async function open(options) {
   const engine = engineName();
   const session = engine === 'webkit' ? await webkitSession(options) : await puppeteerSession(engine, options);
+  if (!session.narrowest) session.narrowest = async () => 1;
   session.waitFor = async (fn, ...args) => {
     const until = Date.now() + 30000;
     for (;;) {

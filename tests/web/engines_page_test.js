@@ -19,8 +19,8 @@ let x = null;
 let server = null;
 test.before(async () => {
   server = await h.serve(h.site, e.pageWithCollector(h.site));
-  // Firefox and WebKit run headed, on an X server of the test's own; Chromium headless except
-  // where a test needs the X server's own input.
+  // Firefox and WebKit run headed, on an X server of the test's own, which gives them a real
+  // wheel; Chromium headless.
   if (engine !== 'chromium') x = await e.startX();
 });
 test.after(async () => {
@@ -28,10 +28,9 @@ test.after(async () => {
   if (x) x.stop();
 });
 
-async function session(headed) {
-  const display = headed && !x ? (x = await e.startX()).display : x && x.display;
-  return e.open({ display: engine === 'chromium' && !headed ? null : display });
-}
+const session = () => e.open({ display: x ? x.display : null });
+// A phone's width, or the narrowest the engine's window has (WebKit's MiniBrowser: its bar's).
+const phoneWidth = async (s) => Math.max(360, await s.narrowest());
 
 const running = (s) => s.waitFor(() => window.facesModule && window.facesModule() && window.facesFrames > 2);
 const statusHas = (s, text) => s.waitFor((t) => document.getElementById('status').textContent.includes(t), text);
@@ -47,7 +46,7 @@ async function layout(s) {
 }
 
 test(named('the screen\'s scale depends on the window alone: before, during and after a Save and a size prompt'), async () => {
-  const s = await session(false);
+  const s = await session();
   try {
     for (const ratio of kRatios)
       for (const height of [657, 648, 652, 656]) {
@@ -74,7 +73,7 @@ test(named('the screen\'s scale depends on the window alone: before, during and 
         assert.strictEqual((await layout(s)).scale, before.scale, where + ': after a smaller window');
       }
     // The status line keeps one line however long the prompt's words (a window as narrow as a phone).
-    await s.size(360, 740, 1);
+    await s.size(await phoneWidth(s), 740, 1);
     await s.goto(server.url + 'index.html?program=mobedit');
     await running(s);
     await s.press('S');
@@ -87,9 +86,9 @@ test(named('the screen\'s scale depends on the window alone: before, during and 
 });
 
 test(named('an ended program\'s text takes the screen\'s place, and neither program logs an error'), async () => {
-  const s = await session(false);
+  const s = await session();
   try {
-    for (const [width, height] of [[1366, 657], [360, 740]]) {
+    for (const [width, height] of [[1366, 657], [await phoneWidth(s), 740]]) {
       const where = width + ' x ' + height;
       await s.size(width, height, 1);
       await s.goto(server.url + 'index.html?program=tumblemob');
@@ -126,7 +125,7 @@ test(named('an ended program\'s text takes the screen\'s place, and neither prog
 });
 
 test(named('the live region says the question and the help in words, and when they go'), async () => {
-  const s = await session(false);
+  const s = await session();
   try {
     await s.size(1366, 657, 1);
     await s.goto(server.url + 'index.html?program=mobedit');
@@ -156,7 +155,7 @@ test(named('the live region says the question and the help in words, and when th
 });
 
 test(named('a notch of a real wheel is one step'), async () => {
-  const s = await session(true);
+  const s = await session();
   try {
     await s.size(1000, 700, 1);
     await s.goto(server.url + 'index.html?program=mobedit');
@@ -171,21 +170,27 @@ test(named('a notch of a real wheel is one step'), async () => {
         return made;
       };
     });
-    // The canvas's centre on the X screen: the window's corner there, and the browser's bar
-    // above the page.
+    // The canvas's centre in the page, and on the X screen: the page's corner there (Firefox
+    // says where; WebKit's page is under the browser's bar, at the window's corner).
     const at = await s.evaluate(() => {
       const b = document.getElementById('screen').getBoundingClientRect();
-      return { x: b.left + b.width / 2, y: b.top + b.height / 2, top: outerHeight - innerHeight, left: outerWidth - innerWidth };
+      const x = b.left + b.width / 2, y = b.top + b.height / 2;
+      const left = window.mozInnerScreenX === undefined ? screenX : mozInnerScreenX;
+      const top = window.mozInnerScreenY === undefined ? screenY + outerHeight - innerHeight : mozInnerScreenY;
+      return { x, y, screenX: Math.round(left + x), screenY: Math.round(top + y) };
     });
-    const win = e.xdotool(x.display, 'search', '--onlyvisible', '--name', 'mobedit').trim().split('\n').pop();
-    const geometry = e.xdotool(x.display, 'getwindowgeometry', '--shell', win);
-    const corner = Object.fromEntries(geometry.trim().split('\n').map((l) => l.split('=')));
-    e.xdotool(x.display, 'mousemove', Math.round(Number(corner.X) + at.left + at.x), Math.round(Number(corner.Y) + at.top + at.y));
-    for (const [button, count] of [[5, 3], [4, 2]])
-      for (let i = 0; i < count; i++) {
-        e.xdotool(x.display, 'click', button);
-        await e.sleep(150);
-      }
+    if (engine === 'chromium') {
+      // Headless Chromium has no X server to take a wheel from: its own input, a notch as
+      // Chromium gives it on Linux.
+      for (const delta of [100, 100, 100, -100, -100]) await s.wheel(at.x, at.y, delta);
+    } else {
+      e.xdotool(x.display, 'mousemove', at.screenX, at.screenY);
+      for (const [button, count] of [[5, 3], [4, 2]])
+        for (let i = 0; i < count; i++) {
+          e.xdotool(x.display, 'click', button);
+          await e.sleep(150);
+        }
+    }
     const seen = await s.waitFor(() => window.facesSteps.length >= 5 && window.facesSteps);
     // Some engines send a notch as more than one event (a scroll's start); what counts is the
     // steps of each notch.
