@@ -282,6 +282,7 @@ const FacesPage = (() => {
     for (const id of programButtons) $(id).disabled = true;
     FacesKeyStrip.ended();
     FacesHelp.ended();
+    FacesFingers.ended();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
     $('again').hidden = false;
@@ -442,6 +443,9 @@ const FacesPage = (() => {
       FacesKeyStrip.attach($('keys'), $('buttons'), input);
       FacesPrompt.attach($('keys'), input);
       FacesKeyStrip.onShow(FacesPrompt.update);
+      // The grid and the colours large for a finger (fingers.js).
+      FacesFingers.attach($('keys'), input);
+      FacesScreen.onDraw(FacesFingers.draw);
     }
     // The help and the question in words, after the line of keys (helptext.js); a key hides it.
     FacesHelp.attach($('keys'), () => input.character(32));

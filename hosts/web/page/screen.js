@@ -28,6 +28,7 @@ const FacesScreen = (() => {
   let context = null;
   let frameAsked = false;
   const palette32 = new Uint32Array(256);
+  const drawnListeners = []; // called with the 320 x 200 picture after each frame drawn
 
   function open(theCanvas, theStage, square, scale) {
     canvas = theCanvas;
@@ -133,6 +134,7 @@ const FacesScreen = (() => {
       window.facesFirstFrame = firstFrame;
       performance.mark('faces-first-frame');
     }
+    for (const f of drawnListeners) f(picture);
     if (window.facesOnDraw) window.facesOnDraw(lastPixels);
   }
 
@@ -256,6 +258,6 @@ const FacesScreen = (() => {
   return {
     open, fit, present, presentOver, showPointer, toggleFullScreen, downloadScreenshot,
     lastPixels: () => lastPixels, lastDac: () => lastDac, showsGraphics: () => lastGraphics,
-    picture: () => picture,
+    picture: () => picture, onDraw: (f) => drawnListeners.push(f),
   };
 })();
