@@ -133,6 +133,7 @@ async function webkitSession(options) {
   caps.set('webkitgtk:browserOptions', { binary: kBinaries.webkit, args: ['--automation'] });
   const driver = await new Builder().usingServer(url).withCapabilities(caps).build();
   const keys = { Enter: Key.ENTER, Escape: Key.ESCAPE, F1: Key.F1, ArrowRight: Key.ARROW_RIGHT, ArrowDown: Key.ARROW_DOWN,
+    ArrowLeft: Key.ARROW_LEFT, ArrowUp: Key.ARROW_UP,
     CapsLock: null };
   const call = (fn, args) => driver.executeScript('return (' + fn + ').apply(null, arguments)', ...args);
   return {
@@ -180,13 +181,14 @@ async function webkitSession(options) {
 // A session of the run's engine: {engine, size(width, height, dpr), goto(url), evaluate(fn,
 // ...args), press(...keys), errors(), narrowest(), close()} (and wheel(x, y, deltaY) in Chromium
 // and Firefox), plus waitFor(fn, ...args) which polls fn in the
-// page until it is true. options.display: headed on that X display (WebKit always is).
+// page until it is true (its value then). options.engine: another engine than the run's;
+// options.display: headed on that X display (WebKit always is).
 async function open(options) {
-  const engine = engineName();
+  const engine = options.engine || engineName();
   const session = engine === 'webkit' ? await webkitSession(options) : await puppeteerSession(engine, options);
   if (!session.narrowest) session.narrowest = async () => 1;
   session.waitFor = async (fn, ...args) => {
-    const until = Date.now() + 30000;
+    const until = Date.now() + (session.timeout || 30000);
     for (;;) {
       const value = await session.evaluate(fn, ...args);
       if (value) return value;

@@ -40,8 +40,12 @@ const FacesFingers = (() => {
     box.id = 'fingers';
     box.setAttribute('aria-label', 'The grid and the colours, large, for a finger');
     for (const [id, label, left, top, cells] of kRegions) {
+      // A box that scrolls takes the focus, so that the keyboard scrolls it too.
       const scroller = document.createElement('div');
       scroller.className = 'lens';
+      scroller.tabIndex = 0;
+      scroller.setAttribute('role', 'group');
+      scroller.setAttribute('aria-label', label);
       const canvas = document.createElement('canvas');
       canvas.id = id;
       canvas.setAttribute('aria-label', label);
