@@ -36,13 +36,13 @@ function measured(engine, name, value, unit, goal, ok) {
   console.log(`  ${engine}: ${name}: ${value} ${unit}${ok ? '' : ' (MISS)'}`);
 }
 function printTable() {
-  console.log('\n' + 'figure'.padEnd(46) + engines.map((n) => n.padStart(12)).join('') + '  unit    goal');
+  console.log('\n' + 'figure'.padEnd(56) + engines.map((n) => n.padStart(12)).join('') + '  unit    goal');
   for (const [name, row] of table) {
     const cells = engines.map((n) => {
       const v = row.by[n];
       return (v ? (v[1] ? '' : '!') + v[0] : '-').padStart(12);
     });
-    console.log(name.padEnd(46) + cells.join('') + '  ' + row.unit.padEnd(8) + row.goal);
+    console.log(name.padEnd(56) + cells.join('') + '  ' + row.unit.padEnd(8) + row.goal);
   }
   console.log('(! marks a figure that misses its goal)');
 }
