@@ -22,7 +22,8 @@ const FacesFingers = (() => {
 
   const coarse = () => window.matchMedia && matchMedia('(pointer: coarse)').matches;
 
-  // The screen pixel a tap on a view stands for: the centre of the cell under it.
+  // FIDELITY 130: a tap on a large view is a click of the PC's mouse at the middle pixel of the
+  // cell under it.
   function tapped(view, event) {
     const b = view.canvas.getBoundingClientRect();
     const column = Math.floor((event.clientX - b.left) / kTarget);

@@ -15,7 +15,8 @@ const FacesWheel = (() => {
   let rest = [0, 0]; // down, right, in restMode's unit
   let restMode = 0;
 
-  // The whole steps of a delta along one direction (0 down, 1 right) in mode's unit.
+  // FIDELITY 131: the whole steps of a delta along one direction (0 down, 1 right) in mode's
+  // unit.
   function along(direction, delta, mode) {
     const size = Math.abs(delta);
     if (size === 0) return 0;
