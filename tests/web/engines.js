@@ -88,7 +88,9 @@ async function puppeteerSession(engine, options) {
   }
   if (options.display) launch.env = { ...process.env, DISPLAY: options.display };
   const browser = await puppeteer.launch(launch);
-  const page = (await browser.pages())[0] || await browser.newPage();
+  // A page of its own, in front: Firefox gives a window the X focus takes to only then.
+  const page = await browser.newPage();
+  await page.bringToFront();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
@@ -180,13 +182,32 @@ async function webkitSession(options) {
 
 // A session of the run's engine: {engine, size(width, height, dpr), goto(url), evaluate(fn,
 // ...args), press(...keys), errors(), narrowest(), close()} (and wheel(x, y, deltaY) in Chromium
-// and Firefox), plus waitFor(fn, ...args) which polls fn in the
+// and Firefox), plus lockKey(key) and waitFor(fn, ...args) which polls fn in the
 // page until it is true (its value then). options.engine: another engine than the run's;
 // options.display: headed on that X display (WebKit always is).
 async function open(options) {
   const engine = options.engine || engineName();
   const session = engine === 'webkit' ? await webkitSession(options) : await puppeteerSession(engine, options);
   if (!session.narrowest) session.narrowest = async () => 1;
+  // A lock key (CapsLock, ScrollLock), which WebDriver cannot send: Chromium's own input, else
+  // the X server's keyboard into the browser's window (found by a title of its own for the
+  // moment, and given the X focus); resolves once the page has seen the key let go.
+  session.lockKey = async (key) => {
+    if (engine === 'chromium') return session.press(key);
+    const token = 'faces-x-' + Math.random().toString(36).slice(2);
+    const title = await session.evaluate((t, k) => {
+      const old = document.title;
+      document.title = t;
+      window.facesLockSeen = false;
+      window.addEventListener('keyup', (event) => { if (event.key === k) window.facesLockSeen = true; }, true);
+      return old;
+    }, token, key);
+    const win = xdotool(options.display, 'search', '--sync', '--name', token).trim().split('\n')[0];
+    xdotool(options.display, 'windowfocus', '--sync', win);
+    xdotool(options.display, 'key', { CapsLock: 'Caps_Lock', ScrollLock: 'Scroll_Lock' }[key]);
+    await session.waitFor(() => window.facesLockSeen);
+    await session.evaluate((t) => { document.title = t; }, title);
+  };
   session.waitFor = async (fn, ...args) => {
     const until = Date.now() + (session.timeout || 30000);
     for (;;) {

@@ -1,8 +1,8 @@
 // The page in the run's engine (FACES_ENGINE: Chromium, Firefox ESR or WebKitGTK; every test
 // names it): the screen's scale follows the window alone, whatever a prompt puts in the status
 // line; an ended program's text takes the screen's place; neither program logs an error from
-// start to end; the help and the question are said in words; a notch of a real wheel (through
-// the X server) is one step.
+// start to end; the help and the question are said in words; a notch of a real wheel and the
+// lock keys (through the X server) reach the program.
 'use strict';
 
 const test = require('node:test');
@@ -196,6 +196,25 @@ test(named('a notch of a real wheel is one step'), async () => {
     // steps of each notch.
     const steps = seen.map((v) => v[0]).filter((v) => v !== 0);
     assert.deepStrictEqual(steps, [1, 1, 1, -1, -1], JSON.stringify(seen));
+    assert.deepStrictEqual(await s.errors(), []);
+  } finally {
+    await s.close();
+  }
+});
+
+test(named('Caps Lock and Scroll Lock from the keyboard turn the editor\'s modes on and off'), async () => {
+  const s = await session();
+  try {
+    await s.size(1366, 657, 1);
+    await s.goto(server.url + 'index.html?program=mobedit');
+    await running(s);
+    await statusHas(s, 'cursor mode');
+    for (const [key, mode] of [['CapsLock', 'palette mode (Caps Lock)'], ['ScrollLock', 'view mode (Scroll Lock)']]) {
+      await s.lockKey(key);
+      await statusHas(s, mode);
+      await s.lockKey(key);
+      await statusHas(s, 'cursor mode');
+    }
     assert.deepStrictEqual(await s.errors(), []);
   } finally {
     await s.close();
