@@ -54,3 +54,7 @@ void OverlayHide() {
 const char* OverlayText() {
     return Shown ? Text : nullptr;
 }
+
+bool OverlayIsQuestion() {
+    return Shown && QuestionShown;
+}

@@ -32,3 +32,5 @@ bool OverlayTakesClick();
 void OverlayHide();
 // The text shown over the picture now, or nullptr.
 const char* OverlayText();
+// Whether that text is the program's question (rather than its help).
+bool OverlayIsQuestion();

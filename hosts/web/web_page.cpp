@@ -15,10 +15,18 @@ EM_JS(void, PagePresentOver, (const uint32_t* picture, const uint8_t* pixels, co
                           HEAPU8.subarray(pixels, pixels + 64000), HEAPU8.subarray(dac, dac + 768));
 });
 EM_JS(void, PageShowPointer, (int shown), { FacesPage.showPointer(shown != 0); });
+// The program's end unwinds as emscripten's ExitStatus out of the stack that a turn resumed: the
+// turns hand it to a promise of their own (Asyncify.whenDone), which takes it as the end it is,
+// rather than leaving it to the browser as an unhandled rejection, which Firefox reports as an
+// error however the page handles it.
 EM_ASYNC_JS(void, PageWait, (double ms, int untilEvent), {
     await FacesPage.wait(ms, untilEvent != 0);
+    if (!Asyncify.asyncPromiseHandlers) Asyncify.whenDone().catch(FacesPage.endOrFault);
 });
 EM_JS(void, PageSetStatus, (const char* text), { FacesPage.setStatus(UTF8ToString(text)); });
+EM_JS(void, PageSetHelp, (const char* text, int question), {
+    FacesPage.setHelp(UTF8ToString(text), question != 0);
+});
 EM_JS(void, PageFilesChanged, (), { FacesPage.filesChanged(); });
 EM_JS(void, PageSetUnsavedWork, (int unsaved), { FacesPage.setUnsavedWork(unsaved != 0); });
 EM_JS(void, PageSetInput, (int flags, const char* label), {
@@ -31,8 +39,10 @@ EM_ASYNC_JS(int, PageKeepFile, (int folder, const char* leaf, const uint8_t* byt
                                 int createNew), {
     let path = null;
     try { path = FS.getStream(folder).path; } catch (e) { /* no such descriptor: not kept */ }
-    return await FacesPage.keepFile(path, UTF8ToString(leaf), HEAPU8.slice(bytes, bytes + count),
-                                    createNew != 0);
+    const kept = await FacesPage.keepFile(path, UTF8ToString(leaf), HEAPU8.slice(bytes, bytes + count),
+                                          createNew != 0);
+    if (!Asyncify.asyncPromiseHandlers) Asyncify.whenDone().catch(FacesPage.endOrFault);
+    return kept;
 });
 EM_JS(void, PageSetLocks, (int caps, int scroll), { FacesPage.setLocks(caps != 0, scroll != 0); });
 // clang-format on
@@ -63,6 +73,10 @@ void WebWait(double ms, bool untilEvent) {
 
 void WebSetStatus(const char* text) {
     PageSetStatus(text);
+}
+
+void WebSetHelp(const char* text, bool question) {
+    PageSetHelp(text, question ? 1 : 0);
 }
 
 void WebFilesChanged() {

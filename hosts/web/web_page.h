@@ -68,6 +68,10 @@ void WebWait(double ms, bool untilEvent);
 // The status line under the canvas.
 void WebSetStatus(const char* text);
 
+// The text over the picture, whenever it comes or goes: the help (F1), or with question set the
+// program's question before its quit key; empty when nothing is over the picture.
+void WebSetHelp(const char* text, bool question);
+
 // A file may have been written: the page lists the folder again (the browser's storage has
 // each file already: WebKeepFile). Called at the turn after every file operation (the turn
 // comes before the operation), and at the program's end. FIDELITY 44: the folder lives in the

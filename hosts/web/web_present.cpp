@@ -22,6 +22,7 @@ int LocksShown = -1;   // the lock states the page last showed: bit 0 Caps Lock,
 int PointerShown = -1; // as last set: 1 shown, 0 hidden, -1 not yet set
 int InputShown = -1;   // the WebInputFlag bits as the page last heard them, -1 before any
 char InputLabel[64];   // and the line's label
+int HelpTold;          // what the page was last told: 0 nothing shown, 1 the help, 2 the question
 uint32_t Picture[kScreenBytes]; // the screen with the overlay over it
 
 } // namespace
@@ -32,6 +33,7 @@ void ForgetShown() {
     Unsaved = false;
     PointerShown = -1;
     InputShown = -1;
+    HelpTold = 0;
 }
 
 // The status line shows what the window's title shows; the page's Scroll Lock button and its
@@ -74,8 +76,19 @@ void FollowInput() {
     WebSetInput(flags, InputLabel);
 }
 
+// The page says in words what the help or the question over the picture says, and when it goes
+// (its live region; a phone shows the help as page text).
+void FollowHelp() {
+    const char* text = OverlayText();
+    int shown = text ? (OverlayIsQuestion() ? 2 : 1) : 0;
+    if (shown == HelpTold) return;
+    HelpTold = shown;
+    WebSetHelp(text ? text : "", shown == 2);
+}
+
 void Present(bool force) {
     UpdateStatus(); // a key script may have changed the locks
+    FollowHelp();
     FollowUnsavedWork();
     FollowInput();
     NoteHostPresented();

@@ -54,7 +54,7 @@ module.exports = [
   },
   {
     // The browser tests and the page's measurements hand functions to the page, which run there.
-    files: ['tests/web/*_test.js', 'tests/web/harness.js', 'bench/*_goals.js'],
+    files: ['tests/web/*_test.js', 'tests/web/harness.js', 'tests/web/engines.js', 'bench/*_goals.js'],
     languageOptions: { globals: { ...node, ...globals.browser, ...shared } },
   },
 ];

@@ -80,6 +80,34 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
       const dat = window.facesModule().FS.readFile('/faces/faces.dat', { encoding: 'utf8' });
       return dat.startsWith('up.fac\r\nsmiley.fac\r\n');
     });
+    // The panel says what the button did, and offers the show.
+    await page.waitForFunction(() => document.getElementById('filesdone'));
+    assert.strictEqual(await page.$eval('#filesdone', (e) => e.textContent), 'up.fac now plays first in the show. Open the show');
+    assert.strictEqual(await page.$eval('#filesdone a', (e) => e.getAttribute('href')), '?program=tumblemob');
+    // A rename to a name the show cannot read, or that the folder has, is refused and changes nothing.
+    const refusals = [
+      ['a-longer-one.fac', /12 characters at most/],
+      ['a b.fac', /no spaces/],
+      ['sub/dir.fac', /no spaces or slashes/],
+      ['.hidden.fac', /dot/],
+      ['long', /\.fac ending/],
+      ['up.fac', /has a file of that name/],
+      ['', /empty/],
+    ];
+    for (const [to, why] of refusals) {
+      assert.strictEqual(await page.evaluate((n) => FacesFiles.rename('a-long-name.fac', n), to), false, to);
+      assert.match(await page.$eval('#filesdone', (e) => e.textContent), why, to);
+    }
+    // The button's rename: the same bytes under the new name, which can go first.
+    page.removeAllListeners('dialog');
+    page.once('dialog', (d) => d.accept('long.fac'));
+    await page.click(inPanel('a-long-name.fac') + ' button[data-action="rename"]');
+    await page.waitForSelector(inPanel('long.fac') + ' button[data-action="first"]');
+    const after = await h.folderFiles(page);
+    assert.deepStrictEqual(after['long.fac'], face);
+    assert.strictEqual(after['a-long-name.fac'], undefined);
+    assert.strictEqual(await page.$eval('#filesdone', (e) => e.textContent), 'a-long-name.fac is now long.fac.');
+    page.on('dialog', (d) => d.accept());
     await settled(page);
 
     await page.goto(server.url + 'index.html?program=tumblemob', { waitUntil: 'load' });

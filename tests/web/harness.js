@@ -10,6 +10,7 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const kFirefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
 const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -64,18 +65,58 @@ async function launch(userDataDir) {
   // Chromium's sandbox cannot start as root; as anyone else it stays on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const dir = userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'faces-web-profile-'));
-  const browser = await puppeteer.launch({ executablePath: kChromium, args, userDataDir: dir,
-    defaultViewport: { width: 1400, height: 1100 } });
+  // FACES_ENGINE=firefox: the same tests in Firefox ESR through WebDriver BiDi, headed on an X
+  // server of this run's own, which sends the keys WebDriver cannot (the locks: xKey).
+  const firefox = process.env.FACES_ENGINE === 'firefox';
+  if (!enginePrinted) console.log('# engine: ' + (firefox ? 'firefox' : 'chromium'));
+  enginePrinted = true;
+  if (firefox && !xServer) xServer = await require('./engines').startX();
+  const browser = await puppeteer.launch(firefox
+    ? { browser: 'firefox', executablePath: kFirefox, headless: false, userDataDir: dir,
+      env: { ...process.env, DISPLAY: xServer.display }, defaultViewport: { width: 1400, height: 1100 } }
+    : { executablePath: kChromium, args, userDataDir: dir, defaultViewport: { width: 1400, height: 1100 } });
   browser.profileDir = dir;
   return browser;
 }
 
-// A page with the dialogs accepted and the page's errors collected.
+let xServer = null; // Firefox's X server, started with its first browser
+let enginePrinted = false;
+
+// The X server's keysyms of the keys WebDriver cannot send.
+const kXKeys = { CapsLock: 'Caps_Lock', ScrollLock: 'Scroll_Lock' };
+
+// A lock key pressed on the X server's keyboard, into the window that shows page: the window
+// found by a title of its own for the moment, given the X focus; resolves once the page has
+// seen the key let go.
+async function xKey(page, key) {
+  const e = require('./engines');
+  const token = 'faces-x-' + Math.random().toString(36).slice(2);
+  const title = await page.evaluate((t, k) => {
+    const old = document.title;
+    document.title = t;
+    window.facesXKey = new Promise((resolve) =>
+      window.addEventListener('keyup', (event) => { if (event.key === k) resolve(); }, true));
+    return old;
+  }, token, key);
+  const window = e.xdotool(xServer.display, 'search', '--sync', '--name', token).trim().split('\n')[0];
+  e.xdotool(xServer.display, 'windowfocus', '--sync', window);
+  e.xdotool(xServer.display, 'key', kXKeys[key]);
+  await page.evaluate(() => window.facesXKey);
+  await page.evaluate((t) => { document.title = t; }, title);
+}
+
+// A page with the dialogs accepted and the page's errors collected. In Firefox the lock keys
+// go through the X server (xKey).
 async function openPage(browser, url) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
   page.on('dialog', (d) => d.accept());
+  if (xServer) {
+    const press = page.keyboard.press.bind(page.keyboard);
+    // (BiDi knows the space bar by its character.)
+    page.keyboard.press = (key, options) => (kXKeys[key] ? xKey(page, key) : press(key === 'Space' ? ' ' : key, options));
+  }
   await page.goto(url, { waitUntil: 'load' });
   return page;
 }

@@ -55,12 +55,12 @@ test('Tab leaves the screen for the buttons and the panel; the browser keeps its
 
     await page.evaluate(() => { window.holdKeys = false; });
     const seen = [];
-    for (let i = 0; i < 30; i++) {
+    for (let i = 0; i < 40; i++) {
       await page.keyboard.press('Tab');
       seen.push(await focused(page));
     }
-    for (const place of ['stop', 'scroll', 'screenshot', 'fullscreen', 'download smiley.fac',
-      'first smiley.fac', 'delete smiley.fac', 'upload', 'reset'])
+    for (const place of ['stop', 'scroll', 'screenshot', 'fullscreen', 'other', 'download smiley.fac',
+      'first smiley.fac', 'rename smiley.fac', 'delete smiley.fac', 'upload', 'reset'])
       assert.ok(seen.includes(place), place + ' is reached by Tab: ' + seen.join(', '));
     assert.strictEqual(await page.$eval('#status', (e) => e.textContent), 'tumblemob', 'Tab did not end the show');
     // Shift+Tab from the screen goes back to what comes before it; the skip link leads back.

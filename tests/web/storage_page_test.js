@@ -179,7 +179,8 @@ test('a rescue that neither the storage nor the browser\'s second store takes is
     await paint(page);
     await page.evaluate(() => { window.facesTestFull = true; });
     await page.click('#stop');
-    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended (exit code 255)');
+    // The program kept its work nowhere (254): a download is offered, not kept.
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended (exit code 254)');
     assert.match(await page.$eval('#storage', (e) => e.textContent), /mobedit-slot0\.rescued\.fac .*offered as a download/);
     const file = path.join(downloads, 'mobedit-slot0.rescued.fac');
     for (let i = 0; !fs.existsSync(file); i++) {

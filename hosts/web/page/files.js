@@ -3,8 +3,8 @@
 // program in its file system (emscripten's, under /faces). A file counts as saved only once the
 // storage has committed it: the programs' writes wait for that (keepFile), and so do the file
 // panel's uploads and deletes. What another tab changes reaches this tab's folder and panel at
-// once. The file panel lists the folder and lets the user download, upload and delete files,
-// put a face first in faces.dat, and reset the folder to the examples.
+// once. The file panel lists the folder and lets the user download, upload, rename and delete
+// files, put a face first in faces.dat, and reset the folder to the examples.
 'use strict';
 
 const FacesFiles = (() => {
@@ -375,8 +375,52 @@ const FacesFiles = (() => {
     return new TextEncoder().encode(lines.join('\r\n') + '\r\n');
   }
 
-  function putFirst(name) {
-    return commit([{ name: 'faces.dat', bytes: listWithFirst(name) }]);
+  // What the last panel action did, said under the panel's note (a live region), with the way
+  // to the show where that is what comes next.
+  function tell(text, showLink) {
+    let said = $('filesdone');
+    if (!said) {
+      said = document.createElement('p');
+      said.id = 'filesdone';
+      said.setAttribute('role', 'status');
+      $('filesnote').after(said);
+    }
+    said.textContent = text;
+    if (showLink) {
+      const a = document.createElement('a');
+      a.href = '?program=tumblemob';
+      a.textContent = 'Open the show';
+      said.append(' ', a);
+    }
+  }
+
+  async function putFirst(name) {
+    const result = await commit([{ name: 'faces.dat', bytes: listWithFirst(name) }]);
+    if (result.kept === Kept.kept) tell(name + ' now plays first in the show.', true);
+    return result;
+  }
+
+  // Why a file may not be renamed to newName (empty when it may): the show reads a face's name
+  // from faces.dat as at most 12 characters, and a DOS name has no space or control character.
+  function renameRefusal(name, newName) {
+    if (!newName) return 'a name cannot be empty';
+    if (newName === name) return 'that is its name already';
+    if (newName.startsWith('.')) return 'a name that starts with a dot is kept for files being saved';
+    if (newName.length > kListLength) return 'the show reads names of ' + kListLength + ' characters at most';
+    if (!/^[\x21-\x7e]+$/.test(newName) || /[/\\]/.test(newName)) return 'a name may hold letters, digits and signs, no spaces or slashes';
+    if (/\.fac$/i.test(name) && !/\.fac$/i.test(newName)) return 'a face keeps the .fac ending';
+    if (exists(newName)) return 'the folder has a file of that name';
+    return '';
+  }
+
+  // Renames a file, as one change of the storage (the new name and the old one's removal).
+  async function rename(name, newName) {
+    const why = renameRefusal(name, newName);
+    if (why) { tell(name + ' was not renamed: ' + why + '.'); return false; }
+    const result = await commit([{ name: newName, bytes: FS.readFile(folder + '/' + name) }, { name, remove: true }]);
+    if (result.kept !== Kept.kept) return false;
+    tell(name + ' is now ' + newName + '.');
+    return true;
   }
 
   // A button whose name says what it acts on: the visible word, then the file's name for
@@ -422,10 +466,16 @@ const FacesFiles = (() => {
         } else {
           const why = document.createElement('span');
           why.className = 'why';
-          why.textContent = 'cannot go first: faces.dat holds names of ' + kListLength + ' characters at most';
+          why.textContent = 'cannot go first: faces.dat holds names of ' + kListLength + ' characters at most (Rename it)';
           row.appendChild(why);
         }
       }
+      const renameButton = button('Rename', name, () => {
+        const newName = prompt('A new name for ' + name + ' (' + kListLength + ' characters at most):', name);
+        if (newName !== null) rename(name, newName.trim());
+      });
+      renameButton.dataset.action = 'rename';
+      row.appendChild(renameButton);
       const remove = button('Delete', name, () => {
         if (!confirm('Delete ' + name + ' from the folder?')) return;
         commit([{ name, remove: true }]);
@@ -476,6 +526,6 @@ const FacesFiles = (() => {
   return {
     idle, attach, open, prepare, keepFile, commit, filesChanged, refresh, download, listWithFirst,
     unkeptWork: () => unkept,
-    putFirst, exists, read: (name) => FS.readFile(folder + '/' + name),
+    putFirst, rename, renameRefusal, exists, read: (name) => FS.readFile(folder + '/' + name),
   };
 })();

@@ -31,19 +31,12 @@ const FacesPage = (() => {
     wanted: () => FacesKeyStrip.isShown(),
   };
 
-  // Wheel steps: a notch of a mouse wheel is one step, whatever the browser's scroll distance;
-  // Shift with the wheel scrolls sideways.
-  let wheelRest = [0, 0];
+  // Wheel steps (wheel.js): a notch is one step in every browser.
   function onWheel(event) {
     event.preventDefault();
-    const unit = event.deltaMode === 1 ? 3 : event.deltaMode === 2 ? 1 : 100;
-    let down = event.deltaY / unit, right = event.deltaX / unit;
-    if (event.shiftKey) { right += down; down = 0; }
-    wheelRest = [wheelRest[0] + down, wheelRest[1] + right];
-    const steps = wheelRest.map((v) => Math.trunc(v));
-    wheelRest = wheelRest.map((v, i) => v - steps[i]);
-    if (steps[0]) queue(Kind.wheel, steps[0] + 32768);
-    if (steps[1]) queue(Kind.sideways, steps[1] + 32768);
+    const steps = FacesWheel.steps(event);
+    if (steps.down) queue(Kind.wheel, steps.down + 32768);
+    if (steps.right) queue(Kind.sideways, steps.right + 32768);
   }
 
   // The lock states. A lock key's own press toggles its lock (its own event's modifier state
@@ -143,7 +136,12 @@ const FacesPage = (() => {
       FacesKeyStrip.attach($('keys'), $('buttons'), input);
       FacesPrompt.attach($('keys'), input);
       FacesKeyStrip.onShow(FacesPrompt.update);
+      // The grid and the colours large for a finger (fingers.js).
+      FacesFingers.attach($('keys'), input);
+      FacesScreen.onDraw(FacesFingers.draw);
     }
+    // The help and the question in words, after the line of keys (helptext.js); a key hides it.
+    FacesHelp.attach($('keys'), () => input.character(32));
     canvas.addEventListener('wheel', onWheel, { passive: false });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.focus();
@@ -191,6 +189,9 @@ const FacesPage = (() => {
   const isExit = (e) => e && e.name === 'ExitStatus';
   window.addEventListener('error', (event) => { if (isExit(event.error)) event.preventDefault(); });
   window.addEventListener('unhandledrejection', (event) => { if (isExit(event.reason)) event.preventDefault(); });
+  // What the program's turns hand on when it ends (web_page.cpp): the end, or a fault, which
+  // goes on to the browser.
+  const endOrFault = (e) => { if (!isExit(e)) throw e; };
 
   window.facesModule = () => FacesStart.module();
   window.facesFolderIdle = () => FacesFiles.idle();
@@ -204,7 +205,7 @@ const FacesPage = (() => {
   return {
     nextEvent: FacesEvents.next, putBackEvent: FacesEvents.putBack, present: FacesScreen.present,
     presentOver: FacesScreen.presentOver, showPointer: FacesScreen.showPointer, wait: FacesEvents.wait,
-    setStatus: FacesStart.setStatus, filesChanged: () => FacesFiles.filesChanged(),
+    setStatus: FacesStart.setStatus, setHelp: FacesHelp.show, filesChanged: () => FacesFiles.filesChanged(),
     setUnsavedWork, setInput, setFont, setLocks, printText: FacesTerminal.print, siteUrl: FacesStart.siteUrl,
     // A file the program wrote, once kept, is told to the page as the event faces-kept (the
     // studio follows the editor's saves with it).
@@ -214,6 +215,6 @@ const FacesPage = (() => {
         window.dispatchEvent(new CustomEvent('faces-kept', { detail: { folderPath, name, bytes, createNew } }));
       return kept;
     },
-    isRunning: FacesEvents.running,
+    isRunning: FacesEvents.running, endOrFault,
   };
 })();

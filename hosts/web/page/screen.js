@@ -28,6 +28,7 @@ const FacesScreen = (() => {
   let context = null;
   let frameAsked = false;
   const palette32 = new Uint32Array(256);
+  const drawnListeners = []; // called with the 320 x 200 picture after each frame drawn
 
   function open(theCanvas, theStage, square, scale) {
     canvas = theCanvas;
@@ -44,8 +45,8 @@ const FacesScreen = (() => {
     fit();
     window.addEventListener('resize', fit);
     document.addEventListener('fullscreenchange', fit);
-    // What shares the window's height with the screen may change its own (a message, the status
-    // text, the bar's buttons): the screen follows. A wider bar is never taller, so this settles.
+    // What shares the window's height with the screen may change its own (a message, the bar's
+    // buttons): the screen follows. The scale is chosen from the window alone, so this settles.
     if (typeof ResizeObserver === 'function') {
       let asked = false;
       const observer = new ResizeObserver(() => {
@@ -133,6 +134,7 @@ const FacesScreen = (() => {
       window.facesFirstFrame = firstFrame;
       performance.mark('faces-first-frame');
     }
+    for (const f of drawnListeners) f(picture);
     if (window.facesOnDraw) window.facesOnDraw(lastPixels);
   }
 
@@ -173,20 +175,37 @@ const FacesScreen = (() => {
       scale = scaleFor(window.innerWidth, window.innerHeight, rows);
     } else {
       // The room below the stage's top, less what must be seen with the screen under it (the
-      // elements of class "under": the bar and the line of keys).
+      // elements of class "under": the bar and the line of keys), measured as they would be laid
+      // out for the choice at hand, so that the scale depends on the window alone: never on the
+      // layout the last scale left (a bar laid out narrow by a small scale stays tall).
       const top = stage.getBoundingClientRect().top + window.scrollY;
-      const under = [...document.querySelectorAll('#screencolumn > .under')].reduce((sum, e) => {
-        const style = getComputedStyle(e);
-        return sum + e.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
-      }, 0);
-      let height = window.innerHeight - top - under - 8;
+      const under = (besidePanel, columnWidth) => {
+        workspace.classList.toggle('beside', besidePanel);
+        $('screencolumn').style.width = columnWidth;
+        return [...document.querySelectorAll('#screencolumn > .under')].reduce((sum, e) => {
+          const style = getComputedStyle(e);
+          return sum + e.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+        }, 0);
+      };
       // A window too short to show them under a useful picture (a phone held sideways): the
       // screen takes the window's height, and the bar and the keys follow a scroll away.
-      if (height < window.innerHeight / 2) height = window.innerHeight - top - 8;
+      const room = (underHeight) => {
+        const height = window.innerHeight - top - underHeight - 8;
+        return height < window.innerHeight / 2 ? window.innerHeight - top - 8 : height;
+      };
       const width = workspace.clientWidth;
-      const beside = scaleFor(width - kPanelWidth - kGap, height, rows);
-      const below = scaleFor(width, height, rows);
-      const panelBeside = beside >= below && 320 * beside / ratio + kPanelWidth + kGap <= width;
+      const below = scaleFor(width, room(under(false, '')), rows);
+      // Beside the panel the bar takes the screen's width, so its height depends on the scale:
+      // the largest scale that leaves room for the bar laid out at that scale's width.
+      // (A fixed scale is that scale or nothing.)
+      let beside = 0;
+      const most = scaleFor(width - kPanelWidth - kGap, room(0), rows);
+      for (let s = most; s >= (fixedScale ? most : 1) && !beside; s--) {
+        const across = 320 * s / ratio;
+        if (across + kPanelWidth + kGap > width) continue;
+        if (scaleFor(width - kPanelWidth - kGap, room(under(true, across + 'px')), rows) >= s) beside = s;
+      }
+      const panelBeside = beside > 0 && beside >= below;
       workspace.classList.toggle('beside', panelBeside);
       scale = panelBeside ? beside : below;
     }
@@ -239,6 +258,6 @@ const FacesScreen = (() => {
   return {
     open, fit, present, presentOver, showPointer, toggleFullScreen, downloadScreenshot,
     lastPixels: () => lastPixels, lastDac: () => lastDac, showsGraphics: () => lastGraphics,
-    picture: () => picture,
+    picture: () => picture, onDraw: (f) => drawnListeners.push(f),
   };
 })();

@@ -31,6 +31,7 @@ const FacesStart = (() => {
 
   function setStatus(text) {
     $('status').textContent = text;
+    $('status').title = text; // the whole of a line the bar cuts short
   }
 
   function loadScript(src) {
@@ -79,6 +80,13 @@ const FacesStart = (() => {
     mobedit: 'F1 shows the editor\'s keys; Esc ends the editor. Tab leaves the screen for the buttons.',
     tumblemob: 'Any key ends the show. Tab leaves the screen for the buttons.',
   };
+  // Where the main pointer is a finger, the line says what a finger does.
+  const touchLines = {
+    mobedit: 'Drag to paint, hold to pick a colour, two fingers scroll. F1 below shows the editor\'s keys; Esc ends it.',
+    tumblemob: 'Tap or press a key to end the show.',
+  };
+  const keyLine = (name) =>
+    (window.matchMedia && matchMedia('(pointer: coarse)').matches ? touchLines : keyLines)[name];
   const programButtons = ['stop', 'scroll', 'screenshot', 'fullscreen', 'share'];
 
   // The end of the program: its buttons are done with, and the page offers to start again. A
@@ -88,6 +96,8 @@ const FacesStart = (() => {
     setStatus(program + (why ? ' stopped' : ' ended' + (code ? ' (exit code ' + code + ')' : '')));
     for (const id of programButtons) $(id).disabled = true;
     FacesKeyStrip.ended();
+    FacesHelp.ended();
+    FacesFingers.ended();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (!FacesScreen.showsGraphics()) $('stage').hidden = true;
     $('again').hidden = false;
@@ -133,8 +143,12 @@ const FacesStart = (() => {
     $('program').hidden = false;
     document.title = program;
     $('title').textContent = titles[program];
-    $('keys').textContent = keyLines[program];
+    $('keys').textContent = keyLine(program);
     $('share').hidden = program !== 'mobedit';
+    // The way to the other program, a button in the bar.
+    const other = program === 'mobedit' ? 'tumblemob' : 'mobedit';
+    $('other').href = '?program=' + other;
+    $('other').textContent = 'Go to ' + titles[other];
     $('stop').textContent = 'Stop ' + program;
     $('again').textContent = 'Start ' + program + ' again';
     const read = FacesArgs.read(params.get('args') || '');
