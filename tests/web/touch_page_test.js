@@ -179,6 +179,7 @@ test('every on-screen key and the line\'s field, on a 360-pixel screen', async (
   await page.waitForSelector('#lineform:not([hidden])');
   await page.keyboard.type('30');
   await page.keyboard.press('Enter');
+  await fieldGone(page);
   script += 'type X\ntype 20\nkey Enter\ntype Y\ntype 30\nkey Enter\n';
   // Palette Load and Load, then the view mode from the keys.
   for (const [k, name] of [['`', 'x.col'], ['L', 'smiley.fac']]) {
