@@ -15,7 +15,8 @@ const results = [];
 
 function report(name, value, unit, goal, ok) {
   results.push(ok);
-  console.log(`${ok ? 'ok  ' : 'MISS'} ${name.padEnd(52)} ${String(value).padStart(10)} ${unit.padEnd(6)} goal ${goal}`);
+  console.log(`${ok ? 'ok  ' : 'MISS'} ${name.padEnd(52)} ${String(value).padStart(10)} ${
+    unit.padEnd(6)} goal ${goal}`);
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[values.length >> 1];
@@ -24,7 +25,8 @@ const kRestarts = 7;
 // Keys that paint six cells of slot 0 in six colours, so that no field of dots can pass for
 // the face.
 const kPaint = [];
-for (let i = 0; i < 6; i++) kPaint.push('CapsLock', 'ArrowDown', 'CapsLock', 'Space', 'ArrowRight', 'ArrowDown');
+for (let i = 0; i < 6; i++)
+  kPaint.push('CapsLock', 'ArrowDown', 'CapsLock', 'Space', 'ArrowRight', 'ArrowDown');
 
 async function running(page) {
   await page.waitForFunction(() => {
@@ -39,35 +41,42 @@ async function running(page) {
 // moment its window exists.
 async function restart(page) {
   return page.evaluate(() => new Promise((resolve) => {
-    const show = document.getElementById('showpane');
-    show.contentWindow.facesOld = true; // the window stays the frame's; its properties go with its page
-    const current = document.getElementById('editorpane').contentWindow.facesCurrentFace();
-    const opaque = [];
-    for (let r = 0; r < current.height; r++)
-      for (let c = 0; c < current.width; c++)
-        if (current.face[r * current.width + c]) opaque.push([r * 320 + c, current.face[r * current.width + c]]);
-    const span = (current.height - 1) * 320 + current.width;
-    const holds = (pixels) => {
-      for (let base = 0; base + span <= 64000; base++) {
-        let match = true;
-        for (const [at, colour] of opaque) if (pixels[base + at] !== colour) { match = false; break; }
-        if (match) return true;
-      }
-      return false;
-    };
-    const start = performance.now();
-    const look = setInterval(() => {
-      const w = show.contentWindow;
-      if (w.facesOld || !w.facesPane) return;
-      clearInterval(look);
-      w.facesOnDraw = (pixels) => {
-        if (!holds(pixels)) return;
-        w.facesOnDraw = null;
-        resolve(performance.now() - start);
-      };
-    }, 1);
-    window.facesStudio.watch();
-  }));
+                         const show = document.getElementById('showpane');
+                         show.contentWindow.facesOld =
+                           true; // the window stays the frame's; its properties go with its page
+                         const current =
+                           document.getElementById('editorpane').contentWindow.facesCurrentFace();
+                         const opaque = [];
+                         for (let r = 0; r < current.height; r++)
+                           for (let c = 0; c < current.width; c++)
+                             if (current.face[r * current.width + c])
+                               opaque.push([r * 320 + c, current.face[r * current.width + c]]);
+                         const span = (current.height - 1) * 320 + current.width;
+                         const holds = (pixels) => {
+                           for (let base = 0; base + span <= 64000; base++) {
+                             let match = true;
+                             for (const [at, colour] of opaque)
+                               if (pixels[base + at] !== colour) {
+                                 match = false;
+                                 break;
+                               }
+                             if (match) return true;
+                           }
+                           return false;
+                         };
+                         const start = performance.now();
+                         const look = setInterval(() => {
+                           const w = show.contentWindow;
+                           if (w.facesOld || !w.facesPane) return;
+                           clearInterval(look);
+                           w.facesOnDraw = (pixels) => {
+                             if (!holds(pixels)) return;
+                             w.facesOnDraw = null;
+                             resolve(performance.now() - start);
+                           };
+                         }, 1);
+                         window.facesStudio.watch();
+                       }));
 }
 
 async function restarts(server, browser) {
@@ -78,8 +87,10 @@ async function restarts(server, browser) {
   const times = [];
   for (let i = 0; i < kRestarts; i++) times.push(await restart(page));
   const typical = median(times), worst = Math.max(...times);
-  report(`show started again to the face drawn (median of ${kRestarts})`, typical.toFixed(0), 'ms', '<= 1200 ms', typical <= 1200);
-  report(`show started again to the face drawn (worst of ${kRestarts})`, worst.toFixed(0), 'ms', '<= 1200 ms', worst <= 1200);
+  report(`show started again to the face drawn (median of ${kRestarts})`, typical.toFixed(0), 'ms',
+         '<= 1200 ms', typical <= 1200);
+  report(`show started again to the face drawn (worst of ${kRestarts})`, worst.toFixed(0), 'ms',
+         '<= 1200 ms', worst <= 1200);
   await page.close();
 }
 
@@ -89,8 +100,10 @@ async function pace(server, browser) {
   const page = await h.openPage(browser, server.url + 'index.html?program=studio&args=--seed%201');
   await page.bringToFront();
   await running(page);
-  const frames = () => page.evaluate(() => [document.getElementById('showpane').contentWindow.facesFrames, performance.now()]);
-  await page.waitForFunction(() => document.getElementById('showpane').contentWindow.facesFrames > 100);
+  const frames = () => page.evaluate(
+    () => [document.getElementById('showpane').contentWindow.facesFrames, performance.now()]);
+  await page.waitForFunction(() =>
+                               document.getElementById('showpane').contentWindow.facesFrames > 100);
   await page.keyboard.press('CapsLock');
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('CapsLock');
@@ -102,7 +115,8 @@ async function pace(server, browser) {
   }
   const b = await frames();
   const fps = (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
-  report(`show paced while the editor paints (${keys} keys, 5 s)`, fps.toFixed(1), 'fps', '70 +- 2', Math.abs(fps - 70) <= 2);
+  report(`show paced while the editor paints (${keys} keys, 5 s)`, fps.toFixed(1), 'fps', '70 +- 2',
+         Math.abs(fps - 70) <= 2);
   await page.close();
 }
 
@@ -113,12 +127,12 @@ async function pace(server, browser) {
       const browser = await h.launch();
       try {
         await measure(server, browser);
-      } finally {
-        await browser.close();
-      }
+      } finally { await browser.close(); }
     }
-  } finally {
-    await server.close();
-  }
+  } finally { await server.close(); }
   process.exit(results.every((ok) => ok) ? 0 : 1);
-})().catch((e) => { console.error(e); process.exit(1); });
+})()
+  .catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });

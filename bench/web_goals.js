@@ -16,15 +16,20 @@ const e = require('../tests/web/engines');
 
 const kEngines = ['chromium', 'firefox', 'webkit'];
 const args = process.argv.slice(2);
-const only = args.filter((a) => !a.includes('/') && !kEngines.includes(a)); // sizes, first, pace, key: only these
-const engines = args.filter((a) => kEngines.includes(a)).length ? args.filter((a) => kEngines.includes(a)) : kEngines;
-const site = path.resolve(args.find((a) => a.includes('/')) || path.join(__dirname, '..', 'build-web'), 'site');
+const only = args.filter((a) => !a.includes('/') &&
+                                !kEngines.includes(a)); // sizes, first, pace, key: only these
+const engines = args.filter((a) => kEngines.includes(a)).length
+                  ? args.filter((a) => kEngines.includes(a))
+                  : kEngines;
+const site = path.resolve(
+  args.find((a) => a.includes('/')) || path.join(__dirname, '..', 'build-web'), 'site');
 const wanted = (name) => only.length === 0 || only.includes(name);
 const results = [];
 
 function report(name, value, unit, goal, ok) {
   results.push(ok);
-  console.log(`${ok ? 'ok  ' : 'MISS'} ${name.padEnd(44)} ${String(value).padStart(10)} ${unit.padEnd(8)} goal ${goal}`);
+  console.log(`${ok ? 'ok  ' : 'MISS'} ${name.padEnd(44)} ${String(value).padStart(10)} ${
+    unit.padEnd(8)} goal ${goal}`);
 }
 
 // The engines' figures, printed side by side at the end: name -> {unit, goal, engine: [value, ok]}.
@@ -36,7 +41,8 @@ function measured(engine, name, value, unit, goal, ok) {
   console.log(`  ${engine}: ${name}: ${value} ${unit}${ok ? '' : ' (MISS)'}`);
 }
 function printTable() {
-  console.log('\n' + 'figure'.padEnd(56) + engines.map((n) => n.padStart(12)).join('') + '  unit    goal');
+  console.log('\n' +
+              'figure'.padEnd(56) + engines.map((n) => n.padStart(12)).join('') + '  unit    goal');
   for (const [name, row] of table) {
     const cells = engines.map((n) => {
       const v = row.by[n];
@@ -56,18 +62,24 @@ const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(site, file)), { lev
 // lets it.
 function sizes() {
   const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
-  const kept = JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]).map((f) => f.replace(/\?v=.*$/, ''));
+  const kept =
+    JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]).map((f) => f.replace(/\?v=.*$/, ''));
   for (const program of ['tumblemob', 'mobedit']) {
     const wasm = fs.statSync(path.join(site, program + '.wasm')).size;
     report(program + '.wasm', kb(wasm), 'KB', '<= 100 KB', wasm <= 100 * 1024);
-    report(program + '.wasm gzipped', kb(gz(program + '.wasm')), 'KB', '<= 40 KB', gz(program + '.wasm') <= 40 * 1024);
-    const page = kept.filter((f) => !/\.(wasm|js)$/.test(f) || !/^(mobedit|tumblemob)\./.test(f) || f.startsWith(program + '.'))
-      .filter((f) => !/^icon-(192|512)|manifest/.test(f));
+    report(program + '.wasm gzipped', kb(gz(program + '.wasm')), 'KB', '<= 40 KB',
+           gz(program + '.wasm') <= 40 * 1024);
+    const page = kept
+                   .filter((f) => !/\.(wasm|js)$/.test(f) || !/^(mobedit|tumblemob)\./.test(f) ||
+                                  f.startsWith(program + '.'))
+                   .filter((f) => !/^icon-(192|512)|manifest/.test(f));
     const own = page.reduce((sum, f) => sum + gz(f), 0);
-    report('what the ' + program + ' page itself loads, gzipped', kb(own), 'KB', '<= 150 KB', own <= 150 * 1024);
+    report('what the ' + program + ' page itself loads, gzipped', kb(own), 'KB', '<= 150 KB',
+           own <= 150 * 1024);
   }
   const all = ['sw.js', ...kept].reduce((sum, f) => sum + gz(f), 0);
-  report('everything a first visit loads, with the worker\'s copy', kb(all), 'KB', '<= 150 KB', all <= 150 * 1024);
+  report('everything a first visit loads, with the worker\'s copy', kb(all), 'KB', '<= 150 KB',
+         all <= 150 * 1024);
 }
 
 const median = (values) => values.slice().sort((a, b) => a - b)[values.length >> 1];
@@ -86,8 +98,8 @@ async function session(engine) {
 // worker's copy, the folder from the browser's storage).
 async function firstFrame(server, engine) {
   const times = [[], []];
-  const frame = (s) => s.evaluate(() =>
-    window.facesFirstFrame - performance.getEntriesByType('navigation')[0].loadEventEnd);
+  const frame = (s) => s.evaluate(() => window.facesFirstFrame -
+                                        performance.getEntriesByType('navigation')[0].loadEventEnd);
   for (let i = 0; i < 5; i++) {
     const s = await session(engine);
     try {
@@ -95,20 +107,22 @@ async function firstFrame(server, engine) {
       await s.waitFor(() => window.facesFirstFrame);
       times[0].push(await frame(s));
       s.timeout = 10000;
-      const controlled = await s.waitFor(() => !!navigator.serviceWorker && !!navigator.serviceWorker.controller).catch(() => false);
+      const controlled =
+        await s.waitFor(() => !!navigator.serviceWorker && !!navigator.serviceWorker.controller)
+          .catch(() => false);
       if (!controlled) continue;
       await s.goto(server.url + 'index.html?program=tumblemob');
       await s.waitFor(() => window.facesFirstFrame);
       times[1].push(await frame(s));
-    } finally {
-      await s.close();
-    }
+    } finally { await s.close(); }
   }
   const first = median(times[0]);
-  measured(engine, 'first frame after the load, first visit (median of 5)', first.toFixed(1), 'ms', '<= 150 ms', first <= 150);
+  measured(engine, 'first frame after the load, first visit (median of 5)', first.toFixed(1), 'ms',
+           '<= 150 ms', first <= 150);
   if (times[1].length) {
     const later = median(times[1]);
-    measured(engine, 'first frame after the load, later visit (median)', later.toFixed(1), 'ms', '<= 150 ms', later <= 150);
+    measured(engine, 'first frame after the load, later visit (median)', later.toFixed(1), 'ms',
+             '<= 150 ms', later <= 150);
   } else {
     console.log('  ' + engine + ': no service worker took the page: no later visit to measure');
   }
@@ -123,23 +137,23 @@ async function pace(server, engine) {
     await e.sleep(5000);
     const b = await s.evaluate(() => [window.facesFrames, performance.now()]);
     const fps = (b[0] - a[0]) / ((b[1] - a[1]) / 1000);
-    measured(engine, 'show paced, frames a second (5 s)', fps.toFixed(1), 'fps', '70 +- 2', Math.abs(fps - 70) <= 2);
-  } finally {
-    await s.close();
-  }
+    measured(engine, 'show paced, frames a second (5 s)', fps.toFixed(1), 'fps', '70 +- 2',
+             Math.abs(fps - 70) <= 2);
+  } finally { await s.close(); }
   s = await session(engine);
   try {
-    await s.goto(server.url + 'index.html?program=tumblemob&args=--speed%20max%20--stats%20--seed%201');
+    await s.goto(server.url +
+                 'index.html?program=tumblemob&args=--speed%20max%20--stats%20--seed%201');
     await s.waitFor(() => window.facesFrames > 2);
     await e.sleep(5000);
     await s.press('q');
-    const stats = await s.waitFor(() => /frames per second/.test(document.getElementById('text').innerText) &&
-      document.getElementById('text').innerText);
+    const stats =
+      await s.waitFor(() => /frames per second/.test(document.getElementById('text').innerText) &&
+                            document.getElementById('text').innerText);
     const unpaced = +/([0-9.]+) frames per second/.exec(stats)[1];
-    measured(engine, 'show unpaced (--speed max --stats)', unpaced.toFixed(0), 'fps', '> 50,000', unpaced > 50000);
-  } finally {
-    await s.close();
-  }
+    measured(engine, 'show unpaced (--speed max --stats)', unpaced.toFixed(0), 'fps', '> 50,000',
+             unpaced > 50000);
+  } finally { await s.close(); }
 }
 
 async function keyLatency(server, engine) {
@@ -156,7 +170,8 @@ async function keyLatency(server, engine) {
         window.facesShown.push([performance.now(), sum]);
       };
       window.facesKeyTimes = [];
-      document.getElementById('screen').addEventListener('keydown', () => window.facesKeyTimes.push(performance.now()), true);
+      document.getElementById('screen').addEventListener(
+        'keydown', () => window.facesKeyTimes.push(performance.now()), true);
     });
     await s.waitFor(() => window.facesShown.length > 0);
     const latencies = [];
@@ -167,7 +182,10 @@ async function keyLatency(server, engine) {
         const t = window.facesKeyTimes[n - 1];
         let before = null;
         for (const [at, sum] of window.facesShown) {
-          if (at < t) { before = sum; continue; }
+          if (at < t) {
+            before = sum;
+            continue;
+          }
           if (before !== null && sum !== before) return [at - t];
         }
         return false;
@@ -175,10 +193,9 @@ async function keyLatency(server, engine) {
       latencies.push(latency);
     }
     const worst = Math.max(...latencies);
-    measured(engine, 'a key on the canvas (worst of 20 arrows)', worst.toFixed(1), 'ms', '< 14.3 ms (a frame)', worst < 1000 / 70);
-  } finally {
-    await s.close();
-  }
+    measured(engine, 'a key on the canvas (worst of 20 arrows)', worst.toFixed(1), 'ms',
+             '< 14.3 ms (a frame)', worst < 1000 / 70);
+  } finally { await s.close(); }
 }
 
 (async () => {
@@ -194,4 +211,8 @@ async function keyLatency(server, engine) {
   }
   printTable();
   process.exit(results.every((ok) => ok) ? 0 : 1);
-})().catch((err) => { console.error(err); process.exit(1); });
+})()
+  .catch((err) => {
+    console.error(err);
+    process.exit(1);
+  });

@@ -22,7 +22,8 @@ const kWebKitDriver = process.env.WEBKITWEBDRIVER || '/usr/bin/WebKitWebDriver';
 
 function engineName() {
   const name = process.env.FACES_ENGINE || 'chromium';
-  if (!kBinaries[name]) throw new Error('FACES_ENGINE must be chromium, firefox or webkit, not ' + name);
+  if (!kBinaries[name])
+    throw new Error('FACES_ENGINE must be chromium, firefox or webkit, not ' + name);
   return name;
 }
 
@@ -30,7 +31,7 @@ function engineName() {
 function startX() {
   return new Promise((resolve, reject) => {
     const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+                    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
     let number = '';
     x.on('error', reject);
     x.on('exit', (code) => reject(new Error('Xvfb ended at once (' + code + ')')));
@@ -65,7 +66,7 @@ window.facesErrors = [];
 // The site's page (index.html) with the collector before its own scripts, for serve's extra files.
 function pageWithCollector(siteDir) {
   const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8')
-    .replace('<script', '<script src="collect-errors.js"></script>\n<script');
+                 .replace('<script', '<script src="collect-errors.js"></script>\n<script');
   return { '/index.html': html, '/collect-errors.js': kErrorCollector };
 }
 
@@ -76,9 +77,11 @@ async function puppeteerSession(engine, options) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'faces-' + engine + '-'));
   const launch = { executablePath: kBinaries[engine], userDataDir: profile, defaultViewport: null };
   if (engine === 'chromium') {
-    launch.args = ['--no-first-run', '--no-default-browser-check', '--disable-gpu',
+    launch.args = [
+      '--no-first-run', '--no-default-browser-check', '--disable-gpu',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--disable-backgrounding-occluded-windows'];
+      '--disable-backgrounding-occluded-windows'
+    ];
     if (process.getuid && process.getuid() === 0) launch.args.push('--no-sandbox');
     launch.headless = options.display ? false : 'new';
     if (!options.display) launch.args.push('--headless=new');
@@ -86,21 +89,22 @@ async function puppeteerSession(engine, options) {
     launch.browser = 'firefox';
     launch.headless = !options.display;
   }
-  if (options.display) launch.env = { ...process.env, DISPLAY: options.display };
+  if (options.display) launch.env = {...process.env, DISPLAY: options.display };
   const browser = await puppeteer.launch(launch);
   // A page of its own, in front: Firefox gives a window the X focus takes to only then.
   const page = await browser.newPage();
   await page.bringToFront();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push('console: ' + m.text());
+  });
   page.on('dialog', (d) => d.accept());
   const keyNames = { ' ': 'Space' };
   return {
     engine,
-    async size(width, height, dpr) {
-      await page.setViewport({ width, height, deviceScaleFactor: dpr || 1 });
-    },
+    async size(width, height,
+               dpr) { await page.setViewport({ width, height, deviceScaleFactor: dpr || 1 }); },
     goto: (url) => page.goto(url, { waitUntil: 'load' }),
     // A wheel event of deltaY pixels at (x, y), through the browser's own input (not the X
     // server's).
@@ -111,8 +115,10 @@ async function puppeteerSession(engine, options) {
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
     async press(...keys) {
       for (const k of keys) {
-        if (k.length === 1 && k !== ' ') await page.keyboard.type(k);
-        else await page.keyboard.press(keyNames[k] || k);
+        if (k.length === 1 && k !== ' ')
+          await page.keyboard.type(k);
+        else
+          await page.keyboard.press(keyNames[k] || k);
       }
     },
     errors: async () => errors.concat(await page.evaluate(() => window.facesErrors || [])),
@@ -127,17 +133,27 @@ async function puppeteerSession(engine, options) {
 async function webkitSession(options) {
   const { Builder, Capabilities, Key } = require('selenium-webdriver');
   const { DriverService } = require('selenium-webdriver/remote');
-  const service = new DriverService.Builder(kWebKitDriver).setLoopback(true)
-    .setEnvironment({ ...process.env, DISPLAY: options.display }).build();
+  const service = new DriverService.Builder(kWebKitDriver)
+                    .setLoopback(true)
+                    .setEnvironment({...process.env, DISPLAY: options.display })
+                    .build();
   const url = await service.start();
   const caps = new Capabilities();
   caps.set('browserName', 'MiniBrowser');
   caps.set('webkitgtk:browserOptions', { binary: kBinaries.webkit, args: ['--automation'] });
   const driver = await new Builder().usingServer(url).withCapabilities(caps).build();
-  const keys = { Enter: Key.ENTER, Escape: Key.ESCAPE, F1: Key.F1, ArrowRight: Key.ARROW_RIGHT, ArrowDown: Key.ARROW_DOWN,
-    ArrowLeft: Key.ARROW_LEFT, ArrowUp: Key.ARROW_UP,
-    CapsLock: null };
-  const call = (fn, args) => driver.executeScript('return (' + fn + ').apply(null, arguments)', ...args);
+  const keys = {
+    Enter: Key.ENTER,
+    Escape: Key.ESCAPE,
+    F1: Key.F1,
+    ArrowRight: Key.ARROW_RIGHT,
+    ArrowDown: Key.ARROW_DOWN,
+    ArrowLeft: Key.ARROW_LEFT,
+    ArrowUp: Key.ARROW_UP,
+    CapsLock: null
+  };
+  const call = (fn, args) =>
+    driver.executeScript('return (' + fn + ').apply(null, arguments)', ...args);
   return {
     engine: 'webkit',
     // The window's size less the inner size it gives, so that the page gets width x height.
@@ -149,11 +165,13 @@ async function webkitSession(options) {
         const inner = await call(() => [innerWidth, innerHeight], []);
         if (inner[0] === width && inner[1] === height) return;
         const rect = await driver.manage().window().getRect();
-        await driver.manage().window().setRect({ width: rect.width + width - inner[0], height: rect.height + height - inner[1] });
+        await driver.manage().window().setRect(
+          { width: rect.width + width - inner[0], height: rect.height + height - inner[1] });
         await sleep(100);
       }
       const inner = await call(() => [innerWidth, innerHeight], []);
-      throw new Error('WebKit would not take an inner size of ' + width + ' x ' + height + ' (it gave ' + inner.join(' x ') + ')');
+      throw new Error('WebKit would not take an inner size of ' + width + ' x ' + height +
+                      ' (it gave ' + inner.join(' x ') + ')');
     },
     // MiniBrowser's window is no narrower than its bar: the page's narrowest width there.
     async narrowest() {
@@ -187,7 +205,8 @@ async function webkitSession(options) {
 // options.display: headed on that X display (WebKit always is).
 async function open(options) {
   const engine = options.engine || engineName();
-  const session = engine === 'webkit' ? await webkitSession(options) : await puppeteerSession(engine, options);
+  const session =
+    engine === 'webkit' ? await webkitSession(options) : await puppeteerSession(engine, options);
   if (!session.narrowest) session.narrowest = async () => 1;
   // A lock key (CapsLock, ScrollLock), which WebDriver cannot send: Chromium's own input, else
   // the X server's keyboard into the browser's window (found by a title of its own for the
@@ -199,7 +218,9 @@ async function open(options) {
       const old = document.title;
       document.title = t;
       window.facesLockSeen = false;
-      window.addEventListener('keyup', (event) => { if (event.key === k) window.facesLockSeen = true; }, true);
+      window.addEventListener('keyup', (event) => {
+        if (event.key === k) window.facesLockSeen = true;
+      }, true);
       return old;
     }, token, key);
     const win = xdotool(options.display, 'search', '--sync', '--name', token).trim().split('\n')[0];
@@ -222,7 +243,15 @@ async function open(options) {
 
 // xdotool on display: the arguments as its command line; its output.
 function xdotool(display, ...args) {
-  return execFileSync('xdotool', args.map(String), { env: { ...process.env, DISPLAY: display } }).toString();
+  return execFileSync('xdotool', args.map(String), { env: {...process.env, DISPLAY: display } })
+    .toString();
 }
 
-module.exports = { engineName, startX, open, pageWithCollector, xdotool, sleep };
+module.exports = {
+  engineName,
+  startX,
+  open,
+  pageWithCollector,
+  xdotool,
+  sleep
+};

@@ -22,16 +22,23 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     const dialogs = [];
     page.on('dialog', (d) => dialogs.push(d.type()));
     await h.waitForProgram(page);
-    for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space', 'ArrowRight', 'Space'])
+    for (const key
+           of ['CapsLock', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space', 'ArrowRight', 'Space'])
       await page.keyboard.press(key);
     // A changed slot: leaving asks (the dialog is dismissed, so the page stays).
     await page.waitForFunction(() => window.facesUnsaved());
     page.removeAllListeners('dialog');
-    page.on('dialog', (d) => { dialogs.push(d.type()); d.dismiss(); });
+    page.on('dialog', (d) => {
+      dialogs.push(d.type());
+      d.dismiss();
+    });
     await page.reload({ waitUntil: 'load', timeout: 3000 }).catch(() => {});
     assert.deepStrictEqual(dialogs, ['beforeunload']);
     page.removeAllListeners('dialog');
-    page.on('dialog', (d) => { dialogs.push(d.type()); d.accept(); });
+    page.on('dialog', (d) => {
+      dialogs.push(d.type());
+      d.accept();
+    });
     await page.keyboard.type('Skept.fac');
     await page.keyboard.press('Enter');
     await page.waitForSelector(inPanel('kept.fac'));
@@ -47,14 +54,17 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     assert.ok((await h.folderFiles(page))['kept.fac'].equals(saved));
     // The examples are fetched only into an empty folder.
     assert.deepStrictEqual(await page.evaluate(() => performance.getEntriesByType('resource')
-      .map((e) => e.name).filter((n) => n.includes('/examples/'))), []);
+                                                       .map((e) => e.name)
+                                                       .filter((n) => n.includes('/examples/'))),
+                           []);
 
     // Stop (Ctrl-Break) with a changed slot: the editor ends and the slot is in the folder.
     for (const key of ['CapsLock', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'CapsLock', 'Space'])
       await page.keyboard.press(key);
     await page.waitForFunction(() => window.facesUnsaved());
     await page.click('#stop');
-    await page.waitForFunction(() => document.getElementById('status').textContent === 'mobedit ended (exit code 255)');
+    await page.waitForFunction(() => document.getElementById('status').textContent ===
+                                     'mobedit ended (exit code 255)');
     await page.waitForSelector(inPanel('mobedit-slot0.rescued.fac'));
     const rescued = (await h.folderFiles(page))['mobedit-slot0.rescued.fac'];
     assert.strictEqual(rescued.length, 2 + 80 * 80);
@@ -73,8 +83,10 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     const input = await page.$('#upload');
     await input.uploadFile(file, long);
     await page.waitForSelector(inPanel('up.fac'));
-    assert.match(await page.$eval(inPanel('a-long-name.fac'), (e) => e.textContent), /cannot go first: faces\.dat holds names of 12 characters at most/);
-    assert.strictEqual(await page.$(inPanel('a-long-name.fac') + ' button[data-action="first"]'), null);
+    assert.match(await page.$eval(inPanel('a-long-name.fac'), (e) => e.textContent),
+                 /cannot go first: faces\.dat holds names of 12 characters at most/);
+    assert.strictEqual(await page.$(inPanel('a-long-name.fac') + ' button[data-action="first"]'),
+                       null);
     await page.click(inPanel('up.fac') + ' button[data-action="first"]');
     await page.waitForFunction(() => {
       const dat = window.facesModule().FS.readFile('/faces/faces.dat', { encoding: 'utf8' });
@@ -82,9 +94,12 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     });
     // The panel says what the button did, and offers the show.
     await page.waitForFunction(() => document.getElementById('filesdone'));
-    assert.strictEqual(await page.$eval('#filesdone', (e) => e.textContent), 'up.fac now plays first in the show. Open the show');
-    assert.strictEqual(await page.$eval('#filesdone a', (e) => e.getAttribute('href')), '?program=tumblemob');
-    // A rename to a name the show cannot read, or that the folder has, is refused and changes nothing.
+    assert.strictEqual(await page.$eval('#filesdone', (e) => e.textContent),
+                       'up.fac now plays first in the show. Open the show');
+    assert.strictEqual(await page.$eval('#filesdone a', (e) => e.getAttribute('href')),
+                       '?program=tumblemob');
+    // A rename to a name the show cannot read, or that the folder has, is refused and changes
+    // nothing.
     const refusals = [
       ['a-longer-one.fac', /12 characters at most/],
       ['a b.fac', /no spaces/],
@@ -95,7 +110,8 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
       ['', /empty/],
     ];
     for (const [to, why] of refusals) {
-      assert.strictEqual(await page.evaluate((n) => FacesFiles.rename('a-long-name.fac', n), to), false, to);
+      assert.strictEqual(await page.evaluate((n) => FacesFiles.rename('a-long-name.fac', n), to),
+                         false, to);
       assert.match(await page.$eval('#filesdone', (e) => e.textContent), why, to);
     }
     // The button's rename: the same bytes under the new name, which can go first.
@@ -106,7 +122,8 @@ test('a saved face survives a reload; an uploaded face plays in the show', async
     const after = await h.folderFiles(page);
     assert.deepStrictEqual(after['long.fac'], face);
     assert.strictEqual(after['a-long-name.fac'], undefined);
-    assert.strictEqual(await page.$eval('#filesdone', (e) => e.textContent), 'a-long-name.fac is now long.fac.');
+    assert.strictEqual(await page.$eval('#filesdone', (e) => e.textContent),
+                       'a-long-name.fac is now long.fac.');
     page.on('dialog', (d) => d.accept());
     await settled(page);
 

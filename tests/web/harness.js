@@ -13,8 +13,13 @@ const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kFirefox = process.env.FIREFOX || '/usr/bin/firefox-esr';
 
 const kTypes = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.css': 'text/css', '.txt': 'text/plain', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.css': 'text/css',
+  '.txt': 'text/plain',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves folder on 127.0.0.1 at a free port, and extra files {path: text} beside it or in the
@@ -33,35 +38,50 @@ function serve(folder, extra) {
       return;
     }
     if (extra && extra[url.pathname] !== undefined) {
-      response.writeHead(200, { 'Content-Type': kTypes[path.extname(url.pathname)] || 'text/plain' });
+      response.writeHead(200,
+                         { 'Content-Type': kTypes[path.extname(url.pathname)] || 'text/plain' });
       response.end(extra[url.pathname]);
       return;
     }
     let file = path.join(folder, decodeURIComponent(url.pathname));
-    if (!file.startsWith(folder)) { response.writeHead(403); response.end(); return; }
+    if (!file.startsWith(folder)) {
+      response.writeHead(403);
+      response.end();
+      return;
+    }
     if (file.endsWith('/')) file += 'index.html';
     fs.readFile(file, (error, data) => {
-      if (error) { response.writeHead(404); response.end('not found'); return; }
-      response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+      if (error) {
+        response.writeHead(404);
+        response.end('not found');
+        return;
+      }
+      response.writeHead(
+        200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
       response.end(data);
     });
   });
   server.unref();
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({
-      url: 'http://127.0.0.1:' + server.address().port + '/',
-      requests,
-      close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
-    }));
+                                    url: 'http://127.0.0.1:' + server.address().port + '/',
+                                    requests,
+                                    close: () => new Promise((done) => {
+                                      server.close(done);
+                                      server.closeAllConnections();
+                                    }),
+                                  }));
   });
 }
 
 // A browser with a fresh profile of its own; pass the same userDataDir again to reopen a
 // profile (for persistence across a restart).
 async function launch(userDataDir) {
-  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
+  const args = [
+    '--headless=new', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-    '--disable-backgrounding-occluded-windows'];
+    '--disable-backgrounding-occluded-windows'
+  ];
   // Chromium's sandbox cannot start as root; as anyone else it stays on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const dir = userDataDir || fs.mkdtempSync(path.join(os.tmpdir(), 'faces-web-profile-'));
@@ -71,10 +91,20 @@ async function launch(userDataDir) {
   if (!enginePrinted) console.log('# engine: ' + (firefox ? 'firefox' : 'chromium'));
   enginePrinted = true;
   if (firefox && !xServer) xServer = await require('./engines').startX();
-  const browser = await puppeteer.launch(firefox
-    ? { browser: 'firefox', executablePath: kFirefox, headless: false, userDataDir: dir,
-      env: { ...process.env, DISPLAY: xServer.display }, defaultViewport: { width: 1400, height: 1100 } }
-    : { executablePath: kChromium, args, userDataDir: dir, defaultViewport: { width: 1400, height: 1100 } });
+  const browser = await puppeteer.launch(firefox ? {
+    browser: 'firefox',
+    executablePath: kFirefox,
+    headless: false,
+    userDataDir: dir,
+    env: {...process.env, DISPLAY: xServer.display },
+    defaultViewport: { width: 1400, height: 1100 }
+  }
+                                                 : {
+                                                     executablePath: kChromium,
+                                                     args,
+                                                     userDataDir: dir,
+                                                     defaultViewport: { width: 1400, height: 1100 }
+                                                   });
   browser.profileDir = dir;
   return browser;
 }
@@ -83,7 +113,10 @@ let xServer = null; // Firefox's X server, started with its first browser
 let enginePrinted = false;
 
 // The X server's keysyms of the keys WebDriver cannot send.
-const kXKeys = { CapsLock: 'Caps_Lock', ScrollLock: 'Scroll_Lock' };
+const kXKeys = {
+  CapsLock: 'Caps_Lock',
+  ScrollLock: 'Scroll_Lock'
+};
 
 // A lock key pressed on the X server's keyboard, into the window that shows page: the window
 // found by a title of its own for the moment, given the X focus; resolves once the page has
@@ -94,11 +127,13 @@ async function xKey(page, key) {
   const title = await page.evaluate((t, k) => {
     const old = document.title;
     document.title = t;
-    window.facesXKey = new Promise((resolve) =>
-      window.addEventListener('keyup', (event) => { if (event.key === k) resolve(); }, true));
+    window.facesXKey = new Promise((resolve) => window.addEventListener('keyup', (event) => {
+      if (event.key === k) resolve();
+    }, true));
     return old;
   }, token, key);
-  const window = e.xdotool(xServer.display, 'search', '--sync', '--name', token).trim().split('\n')[0];
+  const window =
+    e.xdotool(xServer.display, 'search', '--sync', '--name', token).trim().split('\n')[0];
   e.xdotool(xServer.display, 'windowfocus', '--sync', window);
   e.xdotool(xServer.display, 'key', kXKeys[key]);
   await page.evaluate(() => window.facesXKey);
@@ -115,7 +150,8 @@ async function openPage(browser, url) {
   if (xServer) {
     const press = page.keyboard.press.bind(page.keyboard);
     // (BiDi knows the space bar by its character.)
-    page.keyboard.press = (key, options) => (kXKeys[key] ? xKey(page, key) : press(key === 'Space' ? ' ' : key, options));
+    page.keyboard.press = (key, options) =>
+      (kXKeys[key] ? xKey(page, key) : press(key === 'Space' ? ' ' : key, options));
   }
   await page.goto(url, { waitUntil: 'load' });
   return page;
@@ -137,7 +173,8 @@ function dumpRgb(dump) {
   const rgb = Buffer.alloc(64000 * 3);
   for (let i = 0; i < 64000; i++) {
     const p = dump[i];
-    for (let c = 0; c < 3; c++) rgb[3 * i + c] = Math.floor(((dump[64000 + 3 * p + c] & 63) * 255 + 31) / 63);
+    for (let c = 0; c < 3; c++)
+      rgb[3 * i + c] = Math.floor(((dump[64000 + 3 * p + c] & 63) * 255 + 31) / 63);
   }
   return rgb;
 }
@@ -145,7 +182,8 @@ function dumpRgb(dump) {
 function differingPixels(a, b) {
   let n = 0;
   for (let i = 0; i < 64000; i++)
-    if (a[3 * i] !== b[3 * i] || a[3 * i + 1] !== b[3 * i + 1] || a[3 * i + 2] !== b[3 * i + 2]) n++;
+    if (a[3 * i] !== b[3 * i] || a[3 * i + 1] !== b[3 * i + 1] || a[3 * i + 2] !== b[3 * i + 2])
+      n++;
   return n;
 }
 
@@ -168,7 +206,15 @@ async function folderFiles(page) {
   return result;
 }
 
-module.exports = { serve, launch, openPage, canvasRgb, dumpRgb, differingPixels, folderFiles };
+module.exports = {
+  serve,
+  launch,
+  openPage,
+  canvasRgb,
+  dumpRgb,
+  differingPixels,
+  folderFiles
+};
 
 // Runs a native program headless with a key script in a fresh copy of the examples (with the
 // files {name: bytes} written over them); returns the folder, so the test can read its dumps
@@ -182,8 +228,10 @@ function runNative(program, script, args, files) {
   for (const name in files || {}) fs.writeFileSync(path.join(dir, name), files[name]);
   fs.writeFileSync(path.join(dir, 'keys.txt'), script);
   const exe = process.env['FACES_NATIVE_' + program.toUpperCase()];
-  const result = spawnSync(exe, ['--headless', '--script', 'keys.txt', ...(args || [])], { cwd: dir });
-  if (result.status !== 0) throw new Error(program + ' ended with ' + result.status + ': ' + result.stderr);
+  const result =
+    spawnSync(exe, ['--headless', '--script', 'keys.txt', ...(args || [])], { cwd: dir });
+  if (result.status !== 0)
+    throw new Error(program + ' ended with ' + result.status + ': ' + result.stderr);
   return dir;
 }
 
@@ -195,7 +243,9 @@ async function waitForCanvas(page, expected, timeout) {
   for (;;) {
     differing = differingPixels(await canvasRgb(page), expected);
     if (differing === 0) return;
-    if (Date.now() > until) throw new Error('the canvas never showed the expected screen: ' + differing + ' pixels differ');
+    if (Date.now() > until)
+      throw new Error('the canvas never showed the expected screen: ' + differing +
+                      ' pixels differ');
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -204,7 +254,8 @@ async function waitForCanvas(page, expected, timeout) {
 // colours; null when nowhere.
 function findFace(rgb, face, palette) {
   const w = face[0], h = face[1];
-  const colour = (p) => [0, 1, 2].map((c) => Math.floor(((palette[3 * p + c] & 63) * 255 + 31) / 63));
+  const colour =
+    (p) => [0, 1, 2].map((c) => Math.floor(((palette[3 * p + c] & 63) * 255 + 31) / 63));
   const opaque = [];
   for (let y = 0; y < h; y++)
     for (let x = 0; x < w; x++) {
@@ -215,7 +266,10 @@ function findFace(rgb, face, palette) {
     let match = true;
     for (const [offset, c] of opaque) {
       const i = base + offset;
-      if (i >= 64000 || rgb[3 * i] !== c[0] || rgb[3 * i + 1] !== c[1] || rgb[3 * i + 2] !== c[2]) { match = false; break; }
+      if (i >= 64000 || rgb[3 * i] !== c[0] || rgb[3 * i + 1] !== c[1] || rgb[3 * i + 2] !== c[2]) {
+        match = false;
+        break;
+      }
     }
     if (match) return { x: base % 320, y: Math.floor(base / 320) };
   }
@@ -235,8 +289,9 @@ async function waitForFace(page, face, palette, timeout) {
 
 // Waits until the program is running and its first frame is shown.
 async function waitForProgram(page) {
-  await page.waitForFunction(() => window.facesModule && window.facesModule() && window.facesFrames > 2,
-    { timeout: 30000, polling: 50 });
+  await page.waitForFunction(() =>
+                               window.facesModule && window.facesModule() && window.facesFrames > 2,
+                             { timeout: 30000, polling: 50 });
 }
 
 // The text on the screen at a cell row (white text), as the page reads it through the font.
@@ -247,7 +302,7 @@ function screenText(page, column, row, length) {
 // Waits until the text on the screen at a cell row is text.
 async function waitForText(page, column, row, text) {
   await page.waitForFunction((c, r, t) => window.facesScreenText(c, r, t.length) === t,
-    { timeout: 30000, polling: 50 }, column, row, text);
+                             { timeout: 30000, polling: 50 }, column, row, text);
 }
 
 // Waits until nothing is on its way to the browser's storage or from it. (The waits poll: a tab
@@ -276,8 +331,13 @@ async function openPhone(browser, url, width, height) {
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
   page.on('dialog', (d) => d.accept());
-  await page.setViewport({ width: width || 390, height: height || 844, deviceScaleFactor: 3,
-    isMobile: true, hasTouch: true });
+  await page.setViewport({
+    width: width || 390,
+    height: height || 844,
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true
+  });
   page.touch = await page.createCDPSession();
   await page.goto(url, { waitUntil: 'load' });
   return page;
@@ -287,7 +347,9 @@ async function openPhone(browser, url, width, height) {
 // every finger on the screen after the event ([x, y] in CSS pixels), none for an end or cancel.
 async function touch(page, type, points) {
   await page.touch.send('Input.dispatchTouchEvent', {
-    type, touchPoints: (points || []).map(([x, y], id) => ({ x, y, id, radiusX: 1, radiusY: 1, force: 1 })),
+    type,
+    touchPoints:
+      (points || []).map(([x, y], id) => ({ x, y, id, radiusX: 1, radiusY: 1, force: 1 })),
   });
 }
 

@@ -13,15 +13,22 @@ const vm = require('vm');
 
 // keys.js types the scan codes of the site's scan_codes.js, made from the model's own.
 const scanCodes = fs.readFileSync(path.join(process.env.FACES_SITE_DIR, 'scan_codes.js'), 'utf8');
-const source = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'hosts/web/page/keys.js'), 'utf8');
+const source =
+  fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'hosts/web/page/keys.js'), 'utf8');
 const FacesKeys = vm.runInNewContext(scanCodes + '\n' + source + '\nFacesKeys;');
 
 // An event: code, key, then modifiers among ctrl shift alt altgraph numlock.
 function press(code, key, ...modifiers) {
   const has = (m) => modifiers.includes(m);
   const event = {
-    code, key, ctrlKey: has('ctrl'), shiftKey: has('shift'), altKey: has('alt') || has('altgraph'),
-    getModifierState: (name) => (name === 'AltGraph' ? has('altgraph') : name === 'NumLock' ? has('numlock') : false),
+    code,
+    key,
+    ctrlKey: has('ctrl'),
+    shiftKey: has('shift'),
+    altKey: has('alt') || has('altgraph'),
+    getModifierState: (name) => (name === 'AltGraph'  ? has('altgraph')
+                                 : name === 'NumLock' ? has('numlock')
+                                                      : false),
   };
   const result = FacesKeys.translate(event, has('alt'));
   return result.action === 'put' ? [result.character, result.scanCode] : result.action;
@@ -31,14 +38,17 @@ function press(code, key, ...modifiers) {
 // character scanCode" or "-> action"; U+XXXX is that character; "| page browser" what the page
 // does instead.
 function readCases() {
-  const text = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'tests/support/key_cases.txt'), 'utf8');
+  const text =
+    fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'tests/support/key_cases.txt'), 'utf8');
   const cases = [];
   for (const line of text.split('\n')) {
     if (!line.trim() || line.startsWith('#')) continue;
     const [event, outcome] = line.split('->').map((part) => part.trim());
     const [shared, page] = outcome.split('|').map((part) => part.trim().split(/\s+/));
     const press = event.split(/\s+/);
-    const key = /^U\+[0-9A-F]{4}$/.test(press[1]) ? String.fromCodePoint(parseInt(press[1].slice(2), 16)) : press[1];
+    const key = /^U\+[0-9A-F]{4}$/.test(press[1])
+                  ? String.fromCodePoint(parseInt(press[1].slice(2), 16))
+                  : press[1];
     const expected = page ? page[1] : shared.length === 2 ? shared.map(Number) : shared[0];
     cases.push([[press[0], key, ...press.slice(2)], expected, line]);
   }

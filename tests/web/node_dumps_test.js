@@ -17,7 +17,8 @@ const onNode = (program) => process.env['FACES_NODE_' + program.toUpperCase()];
 
 function copyExamples(dir) {
   for (const name of fs.readdirSync(path.join(source, 'examples')))
-    if (!name.endsWith('.py')) fs.copyFileSync(path.join(source, 'examples', name), path.join(dir, name));
+    if (!name.endsWith('.py'))
+      fs.copyFileSync(path.join(source, 'examples', name), path.join(dir, name));
 }
 
 // Runs one build's program in a fresh copy of the examples; returns {status, dumps, stdout}.
@@ -27,12 +28,19 @@ function run(which, program, script, args) {
   fs.writeFileSync(path.join(dir, 'keys.txt'), script);
   const all = ['--headless', '--script', 'keys.txt', ...args];
   const result = which === 'native'
-    ? spawnSync(native(program), all, { cwd: dir })
-    : spawnSync(process.execPath, ['--no-experimental-fetch', onNode(program), ...all], { cwd: dir });
+                   ? spawnSync(native(program), all, { cwd: dir })
+                   : spawnSync(process.execPath,
+                               ['--no-experimental-fetch', onNode(program), ...all], { cwd: dir });
   const dumps = {};
   for (const name of fs.readdirSync(dir))
-    if (name.endsWith('.dump') || name.endsWith('.fac') || name.endsWith('.dat')) dumps[name] = fs.readFileSync(path.join(dir, name));
-  return { status: result.status, dumps, stdout: String(result.stdout), stderr: String(result.stderr) };
+    if (name.endsWith('.dump') || name.endsWith('.fac') || name.endsWith('.dat'))
+      dumps[name] = fs.readFileSync(path.join(dir, name));
+  return {
+    status: result.status,
+    dumps,
+    stdout: String(result.stdout),
+    stderr: String(result.stderr)
+  };
 }
 
 function dumpsAt(frames) {
@@ -41,28 +49,52 @@ function dumpsAt(frames) {
 
 const cases = [
   // The show: the dot scatter, frames, and (1 in 1,000 a frame) re-populations within 6,000.
-  { name: 'show seed 1', program: 'tumblemob', args: ['--seed', '1'],
-    script: dumpsAt([1, 50, 700, 2500, 6000]) + 'type q\n' },
-  { name: 'show seed 7', program: 'tumblemob', args: ['--seed', '7'],
-    script: dumpsAt([1, 300, 3000, 6000]) + 'key Esc\n' },
-  { name: 'show seed 4294967295', program: 'tumblemob', args: ['--seed', '4294967295'],
-    script: dumpsAt([10, 4000]) + 'type x\n' },
+  {
+    name: 'show seed 1',
+    program: 'tumblemob',
+    args: ['--seed', '1'],
+    script: dumpsAt([1, 50, 700, 2500, 6000]) + 'type q\n'
+  },
+  {
+    name: 'show seed 7',
+    program: 'tumblemob',
+    args: ['--seed', '7'],
+    script: dumpsAt([1, 300, 3000, 6000]) + 'key Esc\n'
+  },
+  {
+    name: 'show seed 4294967295',
+    program: 'tumblemob',
+    args: ['--seed', '4294967295'],
+    script: dumpsAt([10, 4000]) + 'type x\n'
+  },
   // The editor: painting, the lock modes, slots, the image commands, files and sizes.
-  { name: 'editor painting and locks', program: 'mobedit', args: [],
+  {
+    name: 'editor painting and locks',
+    program: 'mobedit',
+    args: [],
     script: 'key Right Down\ncaps on\nkey Down Right Right\ncaps off\nkey Space Right Space\n' +
-      'dump painted.dump\nscroll on\nkey Right Right\nscroll off\ndump scrolled.dump\n' +
-      'type +\ndump slot1.dump\ntype -\ndump slot0.dump\nkey Esc\n' },
-  { name: 'editor image commands', program: 'mobedit', args: [],
+              'dump painted.dump\nscroll on\nkey Right Right\nscroll off\ndump scrolled.dump\n' +
+              'type +\ndump slot1.dump\ntype -\ndump slot0.dump\nkey Esc\n'
+  },
+  {
+    name: 'editor image commands',
+    program: 'mobedit',
+    args: [],
     script: 'caps on\nkey Down Down Down\ncaps off\n' +
-      'key Space Right Space Down Space Down Right Space\n' +
-      'type H\ndump h.dump\ntype V\ndump v.dump\ntype ]\ntype [\ntype .\ndump r.dump\n' +
-      'type c\ntype +\ntype p\ndump paste.dump\ntype e\ntype E\ndump erase.dump\nkey Esc\n' },
-  { name: 'editor files and sizes', program: 'mobedit', args: [],
+              'key Space Right Space Down Space Down Right Space\n' +
+              'type H\ndump h.dump\ntype V\ndump v.dump\ntype ]\ntype [\ntype .\ndump r.dump\n' +
+              'type c\ntype +\ntype p\ndump paste.dump\ntype e\ntype E\ndump erase.dump\nkey Esc\n'
+  },
+  {
+    name: 'editor files and sizes',
+    program: 'mobedit',
+    args: [],
     script: 'type `\ntype x.col\nkey Enter\ndump palette.dump\n' +
-      'type L\ntype smiley.fac\nkey Enter\ndump loaded.dump\n' +
-      'type X\ntype 30\nkey Enter\ntype Y\ntype 20\nkey Enter\ndump sized.dump\n' +
-      'type S\ntype saved.fac\nkey Enter\ndump saved.dump\n' +
-      'type L\ntype missing.fac\nkey Enter\ndump missing.dump\nkey Esc\n' },
+              'type L\ntype smiley.fac\nkey Enter\ndump loaded.dump\n' +
+              'type X\ntype 30\nkey Enter\ntype Y\ntype 20\nkey Enter\ndump sized.dump\n' +
+              'type S\ntype saved.fac\nkey Enter\ndump saved.dump\n' +
+              'type L\ntype missing.fac\nkey Enter\ndump missing.dump\nkey Esc\n'
+  },
 ];
 
 for (const c of cases) {

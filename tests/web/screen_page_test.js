@@ -26,12 +26,16 @@ async function blendedRows(page) {
     context.drawImage(image, 0, 0);
     const width = Math.round(box.width * ratio), height = Math.round(box.height * ratio);
     const across = width / 320;
-    const device = context.getImageData(Math.round(box.x * ratio), Math.round(box.y * ratio), width, height).data;
+    const device =
+      context.getImageData(Math.round(box.x * ratio), Math.round(box.y * ratio), width, height)
+        .data;
     const picture = FacesScreen.picture().getContext('2d').getImageData(0, 0, 320, 200).data;
     const rowIs = (y, r) => {
       for (let x = 0; x < width; x++) {
         const d = 4 * (y * width + x), p = 4 * (r * 320 + Math.floor(x / across));
-        if (device[d] !== picture[p] || device[d + 1] !== picture[p + 1] || device[d + 2] !== picture[p + 2]) return false;
+        if (device[d] !== picture[p] || device[d + 1] !== picture[p + 1] ||
+            device[d + 2] !== picture[p + 2])
+          return false;
       }
       return true;
     };
@@ -48,8 +52,12 @@ async function blendedRows(page) {
 const layout = (page) => page.evaluate(() => {
   const screen = document.getElementById('screen').getBoundingClientRect();
   const keys = document.getElementById('keys').getBoundingClientRect();
-  return { width: screen.width, height: screen.height, bottom: keys.bottom,
-    beside: document.getElementById('workspace').classList.contains('beside') };
+  return {
+    width: screen.width,
+    height: screen.height,
+    bottom: keys.bottom,
+    beside: document.getElementById('workspace').classList.contains('beside')
+  };
 });
 
 test('the screen takes the room the window has, in whole device pixels', async () => {
@@ -69,15 +77,19 @@ test('the screen takes the room the window has, in whole device pixels', async (
     assert.deepStrictEqual(await blendedRows(page), []);
 
     await page.setViewport({ width: 1920, height: 955 });
-    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width >= 960, { polling: 50 });
+    await page.waitForFunction(
+      () => document.getElementById('screen').getBoundingClientRect().width >= 960,
+      { polling: 50 });
     at = await layout(page);
     assert.ok(at.bottom <= 955 && at.beside, JSON.stringify(at));
 
     // The editor's grid lines and cells at 3 device pixels across each screen pixel.
     await page.setViewport({ width: 1366, height: 657, deviceScaleFactor: 1.5 });
     // (3 device pixels a screen pixel is the wider window's scale too: wait for the refit.)
-    await page.waitForFunction(() => window.devicePixelRatio === 1.5 && window.facesScale === 3 &&
-      document.getElementById('keys').getBoundingClientRect().bottom <= window.innerHeight, { polling: 50 });
+    await page.waitForFunction(
+      () => window.devicePixelRatio === 1.5 && window.facesScale === 3 &&
+            document.getElementById('keys').getBoundingClientRect().bottom <= window.innerHeight,
+      { polling: 50 });
     at = await layout(page);
     assert.ok(at.width >= 640 && at.bottom <= 657, JSON.stringify(at));
     await page.waitForFunction(() => window.facesDrawn > 0);
@@ -85,7 +97,8 @@ test('the screen takes the room the window has, in whole device pixels', async (
 
     // A narrow window puts the panel under the screen.
     await page.setViewport({ width: 700, height: 900 });
-    await page.waitForFunction(() => !document.getElementById('workspace').classList.contains('beside'), { polling: 50 });
+    await page.waitForFunction(
+      () => !document.getElementById('workspace').classList.contains('beside'), { polling: 50 });
     at = await layout(page);
     assert.ok(at.width >= 640, JSON.stringify(at));
     assert.deepStrictEqual(page.errors, []);

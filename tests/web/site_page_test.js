@@ -23,46 +23,54 @@ async function kept(page) {
   return page.evaluate(async () => (await caches.keys())[0]);
 }
 
-test('after one visit the site runs with no network, and a new version replaces the kept one', async () => {
-  const extra = {};
-  const server = await h.serve(h.site, extra);
-  const browser = await h.launch();
-  try {
-    const page = await h.openPage(browser, server.url + 'index.html');
-    const first = await kept(page);
-    assert.ok(!server.requests.includes('/favicon.ico'), 'the page names its icon');
+test(
+  'after one visit the site runs with no network, and a new version replaces the kept one',
+  async () => {
+    const extra = {};
+    const server = await h.serve(h.site, extra);
+    const browser = await h.launch();
+    try {
+      const page = await h.openPage(browser, server.url + 'index.html');
+      const first = await kept(page);
+      assert.ok(!server.requests.includes('/favicon.ico'), 'the page names its icon');
 
-    // A new version: another page and service worker on the server. The next visit has it.
-    const index = fs.readFileSync(path.join(h.site, 'index.html'), 'utf8');
-    const worker = fs.readFileSync(path.join(h.site, 'sw.js'), 'utf8');
-    const version = /content="([0-9a-f]+)"/.exec(index)[1];
-    extra['/index.html'] = index.replace('<title>', '<meta name="faces-test" content="new">\n<title>');
-    extra['/sw.js'] = worker.replace("const VERSION = '" + version + "';", "const VERSION = 'next';");
-    await page.goto(server.url + 'index.html?program=tumblemob', { waitUntil: 'load' });
-    assert.strictEqual(await page.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null), 'new');
-    await h.waitForProgram(page);
-    // The page asks for the new worker at its load; the browser may make that wait, but not
-    // beyond the page's own ask.
-    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-    await page.waitForFunction(async () => (await caches.keys()).join() === 'faces-next', { polling: 100, timeout: 60000 });
-    assert.notStrictEqual(first, 'faces-next');
+      // A new version: another page and service worker on the server. The next visit has it.
+      const index = fs.readFileSync(path.join(h.site, 'index.html'), 'utf8');
+      const worker = fs.readFileSync(path.join(h.site, 'sw.js'), 'utf8');
+      const version = /content="([0-9a-f]+)"/.exec(index)[1];
+      extra['/index.html'] =
+        index.replace('<title>', '<meta name="faces-test" content="new">\n<title>');
+      extra['/sw.js'] =
+        worker.replace('const VERSION = \'' + version + '\';', 'const VERSION = \'next\';');
+      await page.goto(server.url + 'index.html?program=tumblemob', { waitUntil: 'load' });
+      assert.strictEqual(
+        await page.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null), 'new');
+      await h.waitForProgram(page);
+      // The page asks for the new worker at its load; the browser may make that wait, but not
+      // beyond the page's own ask.
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await page.waitForFunction(async () => (await caches.keys()).join() === 'faces-next',
+                                 { polling: 100, timeout: 60000 });
+      assert.notStrictEqual(first, 'faces-next');
 
-    // No network: the kept copy, of the new version, runs both programs.
-    await server.close();
-    for (const program of ['tumblemob', 'mobedit']) {
-      const offline = await h.openPage(browser, server.url + 'index.html?program=' + program);
-      assert.strictEqual(await offline.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null), 'new');
-      await h.waitForProgram(offline);
-      const frames = await offline.evaluate(() => window.facesFrames);
-      await offline.waitForFunction((n) => window.facesFrames > n + 5, { polling: 50 }, frames);
-      assert.deepStrictEqual(offline.errors, []);
-      await offline.close();
+      // No network: the kept copy, of the new version, runs both programs.
+      await server.close();
+      for (const program of ['tumblemob', 'mobedit']) {
+        const offline = await h.openPage(browser, server.url + 'index.html?program=' + program);
+        assert.strictEqual(
+          await offline.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null),
+          'new');
+        await h.waitForProgram(offline);
+        const frames = await offline.evaluate(() => window.facesFrames);
+        await offline.waitForFunction((n) => window.facesFrames > n + 5, { polling: 50 }, frames);
+        assert.deepStrictEqual(offline.errors, []);
+        await offline.close();
+      }
+    } finally {
+      await browser.close();
+      await server.close().catch(() => {});
     }
-  } finally {
-    await browser.close();
-    await server.close().catch(() => {});
-  }
-});
+  });
 
 // The site copied into a folder of its own, every file's time set days back, served by the
 // README's own command (python3's http.server, which sends Last-Modified and no Cache-Control,
@@ -87,50 +95,69 @@ async function servedByPython(days) {
       probe.close(() => resolve(p));
     });
   });
-  const python = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', dir],
-    { stdio: 'ignore' });
+  const python =
+    spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '-d', dir],
+          { stdio: 'ignore' });
   const url = 'http://127.0.0.1:' + port + '/';
-  for (let i = 0; ; i++) {
+  for (let i = 0;; i++) {
     const up = await new Promise((resolve) => {
-      require('http').get(url, (response) => { response.resume(); resolve(true); }).on('error', () => resolve(false));
+      require('http')
+        .get(url,
+             (response) => {
+               response.resume();
+               resolve(true);
+             })
+        .on('error', () => resolve(false));
     });
     if (up) break;
     if (i > 100) throw new Error('python3 -m http.server did not start');
     await new Promise((r) => setTimeout(r, 50));
   }
-  return { url, dir, close: () => { python.kill(); fs.rmSync(dir, { recursive: true, force: true }); } };
+  return {
+    url,
+    dir,
+    close: () => {
+      python.kill();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  };
 }
 
-test('behind python3 -m http.server, a rebuilt site is what the next visit of a page runs', async () => {
-  const server = await servedByPython(10);
-  const browser = await h.launch();
-  try {
-    const place = server.url + 'index.html?program=tumblemob';
-    const page = await h.openPage(browser, place);
-    await kept(page);
-    await page.goto(place, { waitUntil: 'load' }); // visited again: in the HTTP cache as well
-    await h.waitForProgram(page);
+test('behind python3 -m http.server, a rebuilt site is what the next visit of a page runs',
+     async () => {
+       const server = await servedByPython(10);
+       const browser = await h.launch();
+       try {
+         const place = server.url + 'index.html?program=tumblemob';
+         const page = await h.openPage(browser, place);
+         await kept(page);
+         await page.goto(place, { waitUntil: 'load' }); // visited again: in the HTTP cache as well
+         await h.waitForProgram(page);
 
-    // The site rebuilt: a new page and worker, with the times a build gives them.
-    const index = fs.readFileSync(path.join(server.dir, 'index.html'), 'utf8');
-    const version = /content="([0-9a-f]+)"/.exec(index)[1];
-    fs.writeFileSync(path.join(server.dir, 'index.html'),
-      index.replace('<title>', '<meta name="faces-test" content="new">\n<title>'));
-    const worker = fs.readFileSync(path.join(server.dir, 'sw.js'), 'utf8');
-    fs.writeFileSync(path.join(server.dir, 'sw.js'), worker.replace("const VERSION = '" + version + "';", "const VERSION = 'next';"));
+         // The site rebuilt: a new page and worker, with the times a build gives them.
+         const index = fs.readFileSync(path.join(server.dir, 'index.html'), 'utf8');
+         const version = /content="([0-9a-f]+)"/.exec(index)[1];
+         fs.writeFileSync(
+           path.join(server.dir, 'index.html'),
+           index.replace('<title>', '<meta name="faces-test" content="new">\n<title>'));
+         const worker = fs.readFileSync(path.join(server.dir, 'sw.js'), 'utf8');
+         fs.writeFileSync(
+           path.join(server.dir, 'sw.js'),
+           worker.replace('const VERSION = \'' + version + '\';', 'const VERSION = \'next\';'));
 
-    for (let visit = 0; visit < 3; visit++) {
-      await page.goto(place, { waitUntil: 'load' });
-      assert.strictEqual(await page.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null), 'new',
-        'visit ' + visit);
-      await h.waitForProgram(page);
-    }
-    assert.deepStrictEqual(page.errors, []);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-});
+         for (let visit = 0; visit < 3; visit++) {
+           await page.goto(place, { waitUntil: 'load' });
+           assert.strictEqual(
+             await page.$eval('meta[name="faces-test"]', (e) => e.content).catch(() => null), 'new',
+             'visit ' + visit);
+           await h.waitForProgram(page);
+         }
+         assert.deepStrictEqual(page.errors, []);
+       } finally {
+         await browser.close();
+         server.close();
+       }
+     });
 
 test('the browser finds the site installable, and axe-core finds no violation', async () => {
   // Found first, so that without axe-core the test fails before it starts anything.
@@ -150,13 +177,15 @@ test('the browser finds the site installable, and axe-core finds no violation', 
     });
     assert.deepStrictEqual(icon, ['image/png', 48, 48]);
 
-    for (const place of ['index.html', 'index.html?program=tumblemob', 'index.html?program=mobedit']) {
+    for (const place
+           of ['index.html', 'index.html?program=tumblemob', 'index.html?program=mobedit']) {
       const p = await h.openPage(browser, server.url + place);
       if (place.includes('program')) await h.waitForProgram(p);
       await p.addScriptTag({ path: axe });
       const violations = await p.evaluate(async () => {
         const result = await window.axe.run({ exclude: [['#screen']] });
-        return result.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+        return result.violations.map((v) => v.id + ': ' +
+                                            v.nodes.map((n) => n.target.join(' ')).join(', '));
       });
       assert.deepStrictEqual(violations, [], place);
       await p.close();

@@ -8,16 +8,23 @@ const fs = require('fs');
 const path = require('path');
 const vm = require('vm');
 
-const source = fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'hosts/web/page/wheel.js'), 'utf8');
+const source =
+  fs.readFileSync(path.join(process.env.FACES_SOURCE_DIR, 'hosts/web/page/wheel.js'), 'utf8');
 // A fresh copy of the page's module for each case: it learns the size of a notch.
 const fresh = () => vm.runInNewContext(source + '\nFacesWheel;');
-const wheel = (deltaY, deltaMode, more) => ({ deltaX: 0, deltaY, deltaMode, shiftKey: false, ...more });
+const wheel = (deltaY, deltaMode, more) =>
+  ({ deltaX: 0, deltaY, deltaMode, shiftKey: false, ...more });
 
 // The steps down and right that a series of events gives in all.
 function total(events) {
   const w = fresh();
   let down = 0, right = 0;
-  const each = events.map((e) => { const s = w.steps(e); down += s.down; right += s.right; return s.down; });
+  const each = events.map((e) => {
+    const s = w.steps(e);
+    down += s.down;
+    right += s.right;
+    return s.down;
+  });
   return { down, right, each };
 }
 
@@ -31,7 +38,8 @@ test('a notch is one step in every engine, whatever its unit and size', () => {
   ];
   for (const [engine, delta, mode] of notches) {
     // Each of three notches down is one step; then one up.
-    const r = total([wheel(delta, mode), wheel(delta, mode), wheel(delta, mode), wheel(-delta, mode)]);
+    const r =
+      total([wheel(delta, mode), wheel(delta, mode), wheel(delta, mode), wheel(-delta, mode)]);
     assert.deepStrictEqual(r.each, [1, 1, 1, -1], engine);
   }
   // Two notches the browser put in one event are two steps, once a notch's size is known.
@@ -39,7 +47,7 @@ test('a notch is one step in every engine, whatever its unit and size', () => {
   assert.deepStrictEqual(total([wheel(6, 1), wheel(12, 1)]).each, [1, 2]);
 });
 
-test("a trackpad's small deltas add up to steps, and a turn the other way starts again", () => {
+test('a trackpad\'s small deltas add up to steps, and a turn the other way starts again', () => {
   // 25 strokes of 4 pixels: 100 pixels, two and a half steps of 40.
   const r = total(Array(25).fill(wheel(4, 0)));
   assert.strictEqual(r.down, 2);
@@ -51,6 +59,7 @@ test("a trackpad's small deltas add up to steps, and a turn the other way starts
 });
 
 test('Shift turns the wheel sideways; a sideways delta is sideways', () => {
-  assert.deepStrictEqual(total([wheel(100, 0, { shiftKey: true })]), { down: 0, right: 1, each: [0] });
+  assert.deepStrictEqual(total([wheel(100, 0, { shiftKey: true })]),
+                         { down: 0, right: 1, each: [0] });
   assert.deepStrictEqual(total([wheel(0, 1, { deltaX: -3 })]), { down: 0, right: -1, each: [0] });
 });

@@ -56,12 +56,14 @@ const FacesArgs = (() => {
   function notInSite(name) {
     if (name === null || name === '') return 'names no file';
     if (!kSiteName.test(name)) {
-      return 'names "' + name + '", which is not a file of this site\'s folder (a relative path of ' +
-        'plain names: letters, digits, "_", "-" and dots, none starting with a dot)';
+      return 'names "' + name +
+             '", which is not a file of this site\'s folder (a relative path of ' +
+             'plain names: letters, digits, "_", "-" and dots, none starting with a dot)';
     }
     const folder = new URL('.', location.href);
     const url = new URL(name, folder);
-    if (url.origin !== location.origin || !url.pathname.startsWith(folder.pathname) || url.search || url.hash)
+    if (url.origin !== location.origin || !url.pathname.startsWith(folder.pathname) || url.search ||
+        url.hash)
       return 'names "' + name + '", which is not a file of this site\'s folder';
     return null;
   }

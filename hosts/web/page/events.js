@@ -8,8 +8,19 @@
 'use strict';
 
 const FacesEvents = (() => {
-  const Kind = { key: 1, locks: 2, break: 3, toggleScroll: 4, move: 5, down: 6, up: 7, wheel: 8, sideways: 9,
-    toggleCaps: 10, character: 11 };
+  const Kind = {
+    key: 1,
+    locks: 2,
+    break: 3,
+    toggleScroll: 4,
+    move: 5,
+    down: 6,
+    up: 7,
+    wheel: 8,
+    sideways: 9,
+    toggleCaps: 10,
+    character: 11
+  };
 
   let running = false;
   const events = [];
@@ -25,29 +36,40 @@ const FacesEvents = (() => {
     }
   }
 
-  function next() {
-    return events.length ? events.shift() : 0;
-  }
+  function next() { return events.length ? events.shift() : 0; }
 
-  function putBack(event) {
-    events.unshift(event);
-  }
+  function putBack(event) { events.unshift(event); }
 
   // A turn of the browser at once: a message to this page, which comes before any timer.
   const channel = new MessageChannel();
   const ticks = [];
-  channel.port1.onmessage = () => { const t = ticks.shift(); if (t) t(); };
+  channel.port1.onmessage = () => {
+    const t = ticks.shift();
+    if (t) t();
+  };
 
   function wait(ms, untilEvent) {
     return new Promise((resolve) => {
       let done = false;
-      const finish = () => { if (!done) { done = true; resolve(); } };
+      const finish = () => {
+        if (!done) {
+          done = true;
+          resolve();
+        }
+      };
       if (untilEvent) {
-        if (events.length) { finish(); return; }
+        if (events.length) {
+          finish();
+          return;
+        }
         wake = finish;
       }
-      if (ms > 0) setTimeout(finish, ms);
-      else { ticks.push(finish); channel.port2.postMessage(0); }
+      if (ms > 0)
+        setTimeout(finish, ms);
+      else {
+        ticks.push(finish);
+        channel.port2.postMessage(0);
+      }
     });
   }
 

@@ -15,12 +15,12 @@ const FacesFiles = (() => {
   let FS = null; // the program's file system, once it has one
   let examples = null;
   const known = new Map(); // name -> stamp of the bytes this tab's folder holds
-  let pending = 0; // changes on their way to the storage or from it
+  let pending = 0;         // changes on their way to the storage or from it
   let refreshDue = false;
   let remoteBeforeStart = false; // another tab changed files before the folder was read
   let persistAsked = false;
   let persisted = false;
-  let unkept = false; // files were written this visit that the browser does not keep
+  let unkept = false;       // files were written this visit that the browser does not keep
   let rescuesApart = false; // rescued files are kept apart from the folder (rescues.js)
 
   // ---- the folder in the program's file system ----------------------------------------------
@@ -28,12 +28,15 @@ const FacesFiles = (() => {
   function names() {
     if (!FS) return [];
     // Names that start with a dot are the programs' temporary files of a Save in progress.
-    return FS.readdir(folder).filter((n) => !n.startsWith('.') &&
-      FS.isFile(FS.stat(folder + '/' + n).mode)).sort();
+    return FS.readdir(folder)
+      .filter((n) => !n.startsWith('.') && FS.isFile(FS.stat(folder + '/' + n).mode))
+      .sort();
   }
 
   function exists(name) {
-    try { return FS.isFile(FS.stat(folder + '/' + name).mode); } catch (e) { return false; }
+    try {
+      return FS.isFile(FS.stat(folder + '/' + name).mode);
+    } catch (e) { return false; }
   }
 
   // A file takes its new bytes in one step, as the programs' own saves do, so that a program
@@ -56,25 +59,30 @@ const FacesFiles = (() => {
     const note = $('filesnote');
     const storage = $('storage');
     if (!note) return;
-    note.textContent = 'Faces (.fac), palettes (.col) and the face list faces.dat that both programs ' +
+    note.textContent =
+      'Faces (.fac), palettes (.col) and the face list faces.dat that both programs ' +
       'read: one folder for every tab of this site.';
     if (mode === 'kept') {
-      note.textContent += persisted
-        ? ' The browser keeps it until you delete the files or the site\'s data.'
-        : ' The browser keeps it, but may clear it when it runs short of space, and a private ' +
-          'window forgets it when the window closes: download what you must not lose.';
+      note.textContent +=
+        persisted
+          ? ' The browser keeps it until you delete the files or the site\'s data.'
+          : ' The browser keeps it, but may clear it when it runs short of space, and a private ' +
+              'window forgets it when the window closes: download what you must not lose.';
     }
     let text = warning;
     if (mode === 'memory') {
-      text = 'Files are not kept: ' + FacesStore.why() + '. The folder lives in this tab\'s memory ' +
-        'until the tab closes; download what you want to keep.';
+      text = 'Files are not kept: ' + FacesStore.why() +
+             '. The folder lives in this tab\'s memory ' +
+             'until the tab closes; download what you want to keep.';
     } else if (mode === 'lost') {
-      text = 'Files are not kept any more: ' + FacesStore.why() + ', so saves fail. Download what ' +
-        'you want to keep, or store this tab\'s folder in the browser again.';
+      text = 'Files are not kept any more: ' + FacesStore.why() +
+             ', so saves fail. Download what ' +
+             'you want to keep, or store this tab\'s folder in the browser again.';
     }
     if (rescuesApart && FacesRescues.all().length) {
-      text += (text ? ' ' : '') + 'Rescued faces are kept apart in this browser until the folder\'s storage ' +
-        'takes them (on a later visit, or when the folder is stored again).';
+      text += (text ? ' ' : '') +
+              'Rescued faces are kept apart in this browser until the folder\'s storage ' +
+              'takes them (on a later visit, or when the folder is stored again).';
     }
     storage.textContent = text;
     storage.hidden = !text;
@@ -90,11 +98,12 @@ const FacesFiles = (() => {
 
   function failureText(name, result) {
     switch (result.kept) {
-      case Kept.noRoom: return name + ' was not saved: the browser\'s storage for this site is full.';
-      case Kept.exists: return name + ' was not saved: another tab has a file of that name.';
-      case Kept.gone: return name + ' was not saved: ' + FacesStore.why() + '.';
-      default: return name + ' was not saved: the browser\'s storage refused it' +
-        (result.error ? ' (' + (result.error.message || result.error.name) + ')' : '') + '.';
+    case Kept.noRoom: return name + ' was not saved: the browser\'s storage for this site is full.';
+    case Kept.exists: return name + ' was not saved: another tab has a file of that name.';
+    case Kept.gone: return name + ' was not saved: ' + FacesStore.why() + '.';
+    default:
+      return name + ' was not saved: the browser\'s storage refused it' +
+             (result.error ? ' (' + (result.error.message || result.error.name) + ')' : '') + '.';
     }
   }
 
@@ -102,9 +111,14 @@ const FacesFiles = (() => {
   function afterWrite() {
     if (warning) warn('');
     if (FacesStore.mode() !== 'kept') unkept = true;
-    if (persistAsked || FacesStore.mode() !== 'kept' || !navigator.storage || !navigator.storage.persist) return;
+    if (persistAsked || FacesStore.mode() !== 'kept' || !navigator.storage ||
+        !navigator.storage.persist)
+      return;
     persistAsked = true;
-    navigator.storage.persist().then((granted) => { persisted = granted; describe(); }, () => {});
+    navigator.storage.persist().then((granted) => {
+      persisted = granted;
+      describe();
+    }, () => {});
   }
 
   // ---- changes ----------------------------------------------------------------------------
@@ -121,8 +135,10 @@ const FacesFiles = (() => {
       }
       for (const op of ops) {
         if (result.taken.includes(op.name)) continue;
-        if (op.remove) removeLocal(op.name);
-        else putLocal(op.name, op.bytes);
+        if (op.remove)
+          removeLocal(op.name);
+        else
+          putLocal(op.name, op.bytes);
         known.set(op.name, result.stamp);
       }
       if (result.taken.length) await reconcile(result.taken, 0);
@@ -150,7 +166,8 @@ const FacesFiles = (() => {
         afterWrite();
         // A rescue into a folder that lives in this tab's memory only is kept apart as well, for
         // a later visit.
-        if (createNew && FacesStore.mode() === 'memory' && FacesRescues.keep(name, bytes)) rescuesApart = true;
+        if (createNew && FacesStore.mode() === 'memory' && FacesRescues.keep(name, bytes))
+          rescuesApart = true;
       } else if (createNew && result.kept !== Kept.exists) {
         return keepRescue(name, bytes, result);
       } else if (result.kept !== Kept.exists) { // a rescue tries the next name itself
@@ -172,8 +189,9 @@ const FacesFiles = (() => {
     if (FacesRescues.keep(name, bytes)) {
       rescuesApart = true;
       known.set(name, Number.MAX_SAFE_INTEGER); // no other tab's change of the folder drops it
-      warn(reason + '; the page keeps it apart in this browser instead: it is in the panel now and ' +
-        'goes back into the folder on a later visit. Download it to be sure.');
+      warn(reason +
+           '; the page keeps it apart in this browser instead: it is in the panel now and ' +
+           'goes back into the folder on a later visit. Download it to be sure.');
       return Kept.kept;
     }
     download(name, bytes);
@@ -202,11 +220,16 @@ const FacesFiles = (() => {
         }
         const result = await FacesStore.change([{ name, bytes: rescue.bytes, createNew: true }]);
         if (result.kept === Kept.exists) continue;
-        if (result.kept !== Kept.kept) { rescuesApart = true; break; }
+        if (result.kept !== Kept.kept) {
+          rescuesApart = true;
+          break;
+        }
         putLocal(name, rescue.bytes);
         known.set(name, result.stamp);
-        if (FacesStore.mode() === 'kept') FacesRescues.drop(rescue.name);
-        else rescuesApart = true;
+        if (FacesStore.mode() === 'kept')
+          FacesRescues.drop(rescue.name);
+        else
+          rescuesApart = true;
         break;
       }
     }
@@ -216,7 +239,10 @@ const FacesFiles = (() => {
   // takes what the storage holds now, except where it holds something newer already.
   async function reconcile(changed, stamp) {
     if (FacesStore.mode() !== 'kept') return;
-    if (!FS) { remoteBeforeStart = true; return; }
+    if (!FS) {
+      remoteBeforeStart = true;
+      return;
+    }
     pending++;
     try {
       const records = await FacesStore.read(changed);
@@ -262,8 +288,12 @@ const FacesFiles = (() => {
       known.clear();
       const records = await FacesStore.read(null);
       const stored = new Set(records.map((r) => r.name));
-      for (const r of records) { putLocal(r.name, r.bytes); known.set(r.name, r.stamp); }
-      for (const name of names()) if (!stored.has(name)) removeLocal(name);
+      for (const r of records) {
+        putLocal(r.name, r.bytes);
+        known.set(r.name, r.stamp);
+      }
+      for (const name of names())
+        if (!stored.has(name)) removeLocal(name);
       warning = '';
       await bringBackRescues();
       describe();
@@ -282,7 +312,9 @@ const FacesFiles = (() => {
       lost: () => describe(),
       remote: (changed, stamp) => { reconcile(changed, stamp); },
       // Another tab stored its folder in the browser again: this one does too, if it lost it.
-      reopened: () => { if (FacesStore.mode() === 'lost' && FS) storeAgain(); },
+      reopened: () => {
+        if (FacesStore.mode() === 'lost' && FS) storeAgain();
+      },
     });
     if (navigator.storage && navigator.storage.persisted)
       persisted = await navigator.storage.persisted().catch(() => false);
@@ -325,15 +357,19 @@ const FacesFiles = (() => {
   function storeExamples(list) {
     for (const e of list) putLocal(e.name, e.bytes);
     pending++;
-    FacesStore.change(list.map((e) => ({ name: e.name, bytes: e.bytes, createNew: true })),
-      { skipTaken: true, durability: 'relaxed' })
+    FacesStore
+      .change(list.map((e) => ({ name: e.name, bytes: e.bytes, createNew: true })),
+              { skipTaken: true, durability: 'relaxed' })
       .then(async (result) => {
         if (result.kept !== Kept.kept) return;
         for (const e of list)
           if (!result.taken.includes(e.name) && !known.has(e.name)) known.set(e.name, result.stamp);
         if (result.taken.length) await reconcile(result.taken, 0);
       })
-      .finally(() => { pending--; refresh(); });
+      .finally(() => {
+        pending--;
+        refresh();
+      });
   }
 
   // ---- the panel ----------------------------------------------------------------------------
@@ -349,11 +385,15 @@ const FacesFiles = (() => {
   function filesChanged() {
     if (refreshDue) return;
     refreshDue = true;
-    setTimeout(() => { refreshDue = false; refresh(); }, 0);
+    setTimeout(() => {
+      refreshDue = false;
+      refresh();
+    }, 0);
   }
 
   function download(name, data) {
-    const blob = data instanceof Blob ? data : new Blob([data], { type: 'application/octet-stream' });
+    const blob =
+      data instanceof Blob ? data : new Blob([data], { type: 'application/octet-stream' });
     const a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = name;
@@ -370,7 +410,8 @@ const FacesFiles = (() => {
     try {
       lines = new TextDecoder('latin1').decode(FS.readFile(folder + '/faces.dat')).split('\r\n');
       if (lines.length && lines[lines.length - 1] === '') lines.pop();
-    } catch (e) { /* no list yet */ }
+    } catch (e) { /* no list yet */
+    }
     lines = [name].concat(lines.filter((l) => l !== name));
     return new TextEncoder().encode(lines.join('\r\n') + '\r\n');
   }
@@ -405,9 +446,12 @@ const FacesFiles = (() => {
   function renameRefusal(name, newName) {
     if (!newName) return 'a name cannot be empty';
     if (newName === name) return 'that is its name already';
-    if (newName.startsWith('.')) return 'a name that starts with a dot is kept for files being saved';
-    if (newName.length > kListLength) return 'the show reads names of ' + kListLength + ' characters at most';
-    if (!/^[\x21-\x7e]+$/.test(newName) || /[/\\]/.test(newName)) return 'a name may hold letters, digits and signs, no spaces or slashes';
+    if (newName.startsWith('.'))
+      return 'a name that starts with a dot is kept for files being saved';
+    if (newName.length > kListLength)
+      return 'the show reads names of ' + kListLength + ' characters at most';
+    if (!/^[\x21-\x7e]+$/.test(newName) || /[/\\]/.test(newName))
+      return 'a name may hold letters, digits and signs, no spaces or slashes';
     if (/\.fac$/i.test(name) && !/\.fac$/i.test(newName)) return 'a face keeps the .fac ending';
     if (exists(newName)) return 'the folder has a file of that name';
     return '';
@@ -416,8 +460,12 @@ const FacesFiles = (() => {
   // Renames a file, as one change of the storage (the new name and the old one's removal).
   async function rename(name, newName) {
     const why = renameRefusal(name, newName);
-    if (why) { tell(name + ' was not renamed: ' + why + '.'); return false; }
-    const result = await commit([{ name: newName, bytes: FS.readFile(folder + '/' + name) }, { name, remove: true }]);
+    if (why) {
+      tell(name + ' was not renamed: ' + why + '.');
+      return false;
+    }
+    const result = await commit(
+      [{ name: newName, bytes: FS.readFile(folder + '/' + name) }, { name, remove: true }]);
     if (result.kept !== Kept.kept) return false;
     tell(name + ' is now ' + newName + '.');
     return true;
@@ -440,8 +488,10 @@ const FacesFiles = (() => {
   function refresh() {
     const list = $('files');
     if (!FS || !list) return;
-    const focused = document.activeElement && list.contains(document.activeElement)
-      ? [document.activeElement.closest('li').dataset.name, document.activeElement.dataset.action] : null;
+    const focused =
+      document.activeElement && list.contains(document.activeElement)
+        ? [document.activeElement.closest('li').dataset.name, document.activeElement.dataset.action]
+        : null;
     list.textContent = '';
     for (const name of names()) {
       const path = folder + '/' + name;
@@ -466,12 +516,14 @@ const FacesFiles = (() => {
         } else {
           const why = document.createElement('span');
           why.className = 'why';
-          why.textContent = 'cannot go first: faces.dat holds names of ' + kListLength + ' characters at most (Rename it)';
+          why.textContent = 'cannot go first: faces.dat holds names of ' + kListLength +
+                            ' characters at most (Rename it)';
           row.appendChild(why);
         }
       }
       const renameButton = button('Rename', name, () => {
-        const newName = prompt('A new name for ' + name + ' (' + kListLength + ' characters at most):', name);
+        const newName =
+          prompt('A new name for ' + name + ' (' + kListLength + ' characters at most):', name);
         if (newName !== null) rename(name, newName.trim());
       });
       renameButton.dataset.action = 'rename';
@@ -486,7 +538,8 @@ const FacesFiles = (() => {
     }
     // The focus stays on the button it was on when the list is drawn again.
     if (focused) {
-      const again = list.querySelector(`li[data-name="${CSS.escape(focused[0])}"] [data-action="${focused[1]}"]`);
+      const again = list.querySelector(
+        `li[data-name="${CSS.escape(focused[0])}"] [data-action="${focused[1]}"]`);
       if (again) again.focus();
     }
   }
@@ -497,7 +550,8 @@ const FacesFiles = (() => {
     for (const file of event.target.files) {
       const name = file.name.split(/[\\/]/).pop();
       if (!name || name.startsWith('.')) {
-        warn(name + ' was not uploaded: a name that starts with a dot is kept for files being saved.');
+        warn(name +
+             ' was not uploaded: a name that starts with a dot is kept for files being saved.');
         continue;
       }
       if (exists(name) && !confirm(name + ' is in the folder already. Replace it?')) continue;
@@ -510,22 +564,38 @@ const FacesFiles = (() => {
   async function reset() {
     if (!FS) return;
     if (!confirm('Put the folder back to the examples? Every other file in it is deleted.')) return;
-    const list = await fetchExamples().catch((e) => { warn('The examples cannot be fetched: ' + e.message); return null; });
+    const list = await fetchExamples().catch((e) => {
+      warn('The examples cannot be fetched: ' + e.message);
+      return null;
+    });
     if (!list) return;
     const keep = new Set(list.map((e) => e.name));
-    const ops = names().filter((n) => !keep.has(n)).map((name) => ({ name, remove: true }))
-      .concat(list.map((e) => ({ name: e.name, bytes: e.bytes })));
+    const ops = names()
+                  .filter((n) => !keep.has(n))
+                  .map((name) => ({ name, remove: true }))
+                  .concat(list.map((e) => ({ name: e.name, bytes: e.bytes })));
     await commit(ops, { all: true });
   }
 
   // Whether nothing is on its way to the storage or from it.
-  function idle() {
-    return pending === 0 && !refreshDue;
-  }
+  function idle() { return pending === 0 && !refreshDue; }
 
   return {
-    idle, attach, open, prepare, keepFile, commit, filesChanged, refresh, download, listWithFirst,
+    idle,
+    attach,
+    open,
+    prepare,
+    keepFile,
+    commit,
+    filesChanged,
+    refresh,
+    download,
+    listWithFirst,
     unkeptWork: () => unkept,
-    putFirst, rename, renameRefusal, exists, read: (name) => FS.readFile(folder + '/' + name),
+    putFirst,
+    rename,
+    renameRefusal,
+    exists,
+    read: (name) => FS.readFile(folder + '/' + name),
   };
 })();

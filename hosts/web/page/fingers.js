@@ -10,7 +10,7 @@
 
 const FacesFingers = (() => {
   const kTarget = 44; // CSS pixels a cell
-  const kCell = 5; // screen pixels a cell of the grid and of the swatch panel
+  const kCell = 5;    // screen pixels a cell of the grid and of the swatch panel
   // [id, label, left, top, cells across and down] of the screen's regions shown.
   const kRegions = [
     ['fingercolours', 'The colours, large: tap one to choose it', 210, 100, 16],
@@ -59,7 +59,8 @@ const FacesFingers = (() => {
       views.push(view);
     }
     box.hidden = !coarse();
-    if (window.matchMedia) matchMedia('(pointer: coarse)').addEventListener('change', () => { box.hidden = !coarse(); });
+    if (window.matchMedia)
+      matchMedia('(pointer: coarse)').addEventListener('change', () => { box.hidden = !coarse(); });
     place.after(box);
   }
 
@@ -69,7 +70,7 @@ const FacesFingers = (() => {
     for (const v of views) {
       v.context.imageSmoothingEnabled = false;
       v.context.drawImage(picture, v.left, v.top, v.cells * kCell, v.cells * kCell, 0, 0,
-        v.canvas.width, v.canvas.height);
+                          v.canvas.width, v.canvas.height);
       // The cells' edges, so that a finger sees where one ends.
       v.context.strokeStyle = 'rgba(128, 128, 128, 0.5)';
       v.context.beginPath();

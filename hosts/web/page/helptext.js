@@ -8,11 +8,12 @@
 'use strict';
 
 const FacesHelp = (() => {
-  const kGestures = 'With a finger: drag to paint, hold still to pick up a colour, drag two ' +
+  const kGestures =
+    'With a finger: drag to paint, hold still to pick up a colour, drag two ' +
     'fingers to scroll the view; the keys under the screen type the editor\'s keys.';
   let said = null, box = null, body = null;
   let shown = 'none'; // 'none', 'help', 'question'
-  let hide = null; // what hides the help: a key for the host
+  let hide = null;    // what hides the help: a key for the host
 
   const coarse = () => window.matchMedia && matchMedia('(pointer: coarse)').matches;
   const words = (text) => text.replace(/\s*\n\s*/g, ' ').trim();
@@ -46,12 +47,15 @@ const FacesHelp = (() => {
     if (!said) return;
     const was = shown;
     shown = !text ? 'none' : question ? 'question' : 'help';
-    if (shown === 'question') said.textContent = 'The program asks: ' + words(text);
+    if (shown === 'question')
+      said.textContent = 'The program asks: ' + words(text);
     else if (shown === 'help')
       said.textContent = 'The help is over the screen' + (coarse() ? ' and under it as text' : '') +
-        ': ' + words(text) + ' Any key or a click hides it.';
-    else if (was === 'question') said.textContent = 'The question is gone; the program goes on.';
-    else if (was === 'help') said.textContent = 'The help is hidden.';
+                         ': ' + words(text) + ' Any key or a click hides it.';
+    else if (was === 'question')
+      said.textContent = 'The question is gone; the program goes on.';
+    else if (was === 'help')
+      said.textContent = 'The help is hidden.';
     box.hidden = shown !== 'help' || !coarse();
     if (!box.hidden) {
       body.textContent = text;

@@ -54,7 +54,8 @@ const FacesPage = (() => {
       lock.pressed = true;
       return;
     }
-    if (event.code === locks.caps.key || event.code === locks.scroll.key || !event.getModifierState) return;
+    if (event.code === locks.caps.key || event.code === locks.scroll.key || !event.getModifierState)
+      return;
     const reading = event.getModifierState(lock.key);
     if (lock.reading === null ? !lock.pressed : reading !== lock.reading) lock.on = reading;
     lock.reading = reading;
@@ -77,13 +78,22 @@ const FacesPage = (() => {
     if (key.action === 'none' || key.action === 'browser') return;
     event.preventDefault();
     switch (key.action) {
-      // A held Esc types it once: a second Esc is what confirms the editor's question.
-      case 'put': if (!(event.repeat && key.character === 27)) queue(Kind.key, (key.character << 8) | key.scanCode); break;
-      case 'break': queue(Kind.break, 0); break;
-      case 'toggleScroll': if (!event.repeat) queue(Kind.toggleScroll, 0); break;
-      case 'fullscreen': if (!event.repeat) FacesScreen.toggleFullScreen(); break;
-      case 'screenshot': if (!event.repeat) FacesScreen.downloadScreenshot(FacesStart.program()); break;
-      default: break;
+    // A held Esc types it once: a second Esc is what confirms the editor's question.
+    case 'put':
+      if (!(event.repeat && key.character === 27))
+        queue(Kind.key, (key.character << 8) | key.scanCode);
+      break;
+    case 'break': queue(Kind.break, 0); break;
+    case 'toggleScroll':
+      if (!event.repeat) queue(Kind.toggleScroll, 0);
+      break;
+    case 'fullscreen':
+      if (!event.repeat) FacesScreen.toggleFullScreen();
+      break;
+    case 'screenshot':
+      if (!event.repeat) FacesScreen.downloadScreenshot(FacesStart.program());
+      break;
+    default: break;
     }
   }
 
@@ -94,9 +104,7 @@ const FacesPage = (() => {
 
   // ---- what the host calls ---------------------------------------------------------------
 
-  function setUnsavedWork(on) {
-    unsaved = on;
-  }
+  function setUnsavedWork(on) { unsaved = on; }
 
   // The model's lock states: the Scroll Lock button and the on-screen lock keys show whether
   // each lock is on.
@@ -149,23 +157,39 @@ const FacesPage = (() => {
 
   // The way back to the screen, and the buttons, which give the screen the keys back.
   function init() {
-    const screen = () => { if (FacesEvents.running()) $('screen').focus(); };
+    const screen = () => {
+      if (FacesEvents.running()) $('screen').focus();
+    };
     $('skip').addEventListener('click', (event) => {
       event.preventDefault(); // the fragment carries shared faces: it is never changed
       $('screen').focus();
     });
     // Ctrl-Break: the program ends as after Ctrl+Pause, and the editor's changed slots are
     // rescued into the folder.
-    $('stop').addEventListener('click', () => { queue(Kind.break, 0); screen(); });
-    $('screenshot').addEventListener('click', () => { FacesScreen.downloadScreenshot(FacesStart.program()); screen(); });
-    $('scroll').addEventListener('click', () => { queue(Kind.toggleScroll, 0); screen(); });
+    $('stop').addEventListener('click', () => {
+      queue(Kind.break, 0);
+      screen();
+    });
+    $('screenshot').addEventListener('click', () => {
+      FacesScreen.downloadScreenshot(FacesStart.program());
+      screen();
+    });
+    $('scroll').addEventListener('click', () => {
+      queue(Kind.toggleScroll, 0);
+      screen();
+    });
     $('fullscreen').addEventListener('click', FacesScreen.toggleFullScreen);
     $('again').addEventListener('click', () => location.reload());
-    $('share').addEventListener('click', () => FacesShare.makeLink(FacesScreen.lastPixels(), FacesScreen.lastDac(), font));
+    $('share').addEventListener(
+      'click', () => FacesShare.makeLink(FacesScreen.lastPixels(), FacesScreen.lastDac(), font));
     // Until a key shows the keyboard's own lock states they count as off, so that the Scroll
     // Lock button used before any key keeps its lock whatever key comes first.
-    const beforeRun = () => { queue(Kind.locks, 0); locks.queued = 0; };
-    FacesStart.start({ openCanvas, beforeRun }).catch((e) => FacesStart.message(String(e && e.message || e), true));
+    const beforeRun = () => {
+      queue(Kind.locks, 0);
+      locks.queued = 0;
+    };
+    FacesStart.start({ openCanvas, beforeRun })
+      .catch((e) => FacesStart.message(String(e && e.message || e), true));
   }
 
   // Offline and installable: a service worker keeps a copy of the whole site, registered once
@@ -173,25 +197,31 @@ const FacesPage = (() => {
   // new version of it (the browser's own look on a visit may come late or not at all).
   window.addEventListener('load', () => {
     if (!('serviceWorker' in navigator) || !FacesStart.version) return;
-    navigator.serviceWorker.getRegistration()
+    navigator.serviceWorker
+      .getRegistration()
       // The worker's own file is asked past the HTTP cache too.
-      .then((registration) => (registration ? registration.update()
-        : navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })))
+      .then((registration) => (
+              registration ? registration.update()
+                           : navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' })))
       .catch(() => {});
   });
 
-  function setFont(glyphs) {
-    font = glyphs.slice();
-  }
+  function setFont(glyphs) { font = glyphs.slice(); }
 
   // A program's end unwinds through the browser's turn as emscripten's ExitStatus: the end
   // itself, not a fault.
   const isExit = (e) => e && e.name === 'ExitStatus';
-  window.addEventListener('error', (event) => { if (isExit(event.error)) event.preventDefault(); });
-  window.addEventListener('unhandledrejection', (event) => { if (isExit(event.reason)) event.preventDefault(); });
+  window.addEventListener('error', (event) => {
+    if (isExit(event.error)) event.preventDefault();
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (isExit(event.reason)) event.preventDefault();
+  });
   // What the program's turns hand on when it ends (web_page.cpp): the end, or a fault, which
   // goes on to the browser.
-  const endOrFault = (e) => { if (!isExit(e)) throw e; };
+  const endOrFault = (e) => {
+    if (!isExit(e)) throw e;
+  };
 
   window.facesModule = () => FacesStart.module();
   window.facesFolderIdle = () => FacesFiles.idle();
@@ -203,18 +233,31 @@ const FacesPage = (() => {
   document.addEventListener('DOMContentLoaded', init);
 
   return {
-    nextEvent: FacesEvents.next, putBackEvent: FacesEvents.putBack, present: FacesScreen.present,
-    presentOver: FacesScreen.presentOver, showPointer: FacesScreen.showPointer, wait: FacesEvents.wait,
-    setStatus: FacesStart.setStatus, setHelp: FacesHelp.show, filesChanged: () => FacesFiles.filesChanged(),
-    setUnsavedWork, setInput, setFont, setLocks, printText: FacesTerminal.print, siteUrl: FacesStart.siteUrl,
+    nextEvent: FacesEvents.next,
+    putBackEvent: FacesEvents.putBack,
+    present: FacesScreen.present,
+    presentOver: FacesScreen.presentOver,
+    showPointer: FacesScreen.showPointer,
+    wait: FacesEvents.wait,
+    setStatus: FacesStart.setStatus,
+    setHelp: FacesHelp.show,
+    filesChanged: () => FacesFiles.filesChanged(),
+    setUnsavedWork,
+    setInput,
+    setFont,
+    setLocks,
+    printText: FacesTerminal.print,
+    siteUrl: FacesStart.siteUrl,
     // A file the program wrote, once kept, is told to the page as the event faces-kept (the
     // studio follows the editor's saves with it).
     keepFile: async (folderPath, name, bytes, createNew) => {
       const kept = await FacesFiles.keepFile(folderPath, name, bytes, createNew);
       if (kept === FacesStore.Kept.kept)
-        window.dispatchEvent(new CustomEvent('faces-kept', { detail: { folderPath, name, bytes, createNew } }));
+        window.dispatchEvent(
+          new CustomEvent('faces-kept', { detail: { folderPath, name, bytes, createNew } }));
       return kept;
     },
-    isRunning: FacesEvents.running, endOrFault,
+    isRunning: FacesEvents.running,
+    endOrFault,
   };
 })();

@@ -12,13 +12,16 @@ const FacesKeys = (() => {
   // The grey navigation block and the keypad's digits with Num Lock off: the plain key's code
   // and, with Ctrl, what the PC's keyboard service delivers (0: nothing).
   const navigation = {
-    ArrowUp: ['Numpad8', S.kScanUp, 0], ArrowDown: ['Numpad2', S.kScanDown, 0],
+    ArrowUp: ['Numpad8', S.kScanUp, 0],
+    ArrowDown: ['Numpad2', S.kScanDown, 0],
     ArrowLeft: ['Numpad4', S.kScanLeft, S.kScanCtrlLeft],
     ArrowRight: ['Numpad6', S.kScanRight, S.kScanCtrlRight],
-    Home: ['Numpad7', S.kScanHome, S.kScanCtrlHome], End: ['Numpad1', S.kScanEnd, S.kScanCtrlEnd],
+    Home: ['Numpad7', S.kScanHome, S.kScanCtrlHome],
+    End: ['Numpad1', S.kScanEnd, S.kScanCtrlEnd],
     PageUp: ['Numpad9', S.kScanPageUp, S.kScanCtrlPageUp],
     PageDown: ['Numpad3', S.kScanPageDown, S.kScanCtrlPageDown],
-    Insert: ['Numpad0', S.kScanInsert, 0], Delete: ['NumpadDecimal', S.kScanDelete, 0],
+    Insert: ['Numpad0', S.kScanInsert, 0],
+    Delete: ['NumpadDecimal', S.kScanDelete, 0],
   };
   const keypadNavigation = {};
   for (const grey in navigation) keypadNavigation[navigation[grey][0]] = grey;
@@ -53,8 +56,9 @@ const FacesKeys = (() => {
       if (letter) return shift || !programCtrlLetters.includes(lower);
       return zoomAndTabs.test(code);
     }
-    if (alt && !ctrl) return code === 'ArrowLeft' || code === 'ArrowRight' || code === 'Home' ||
-      lower === 'd' || lower === 'f' || lower === 'e';
+    if (alt && !ctrl)
+      return code === 'ArrowLeft' || code === 'ArrowRight' || code === 'Home' || lower === 'd' ||
+             lower === 'f' || lower === 'e';
     return false;
   }
 
@@ -99,14 +103,13 @@ const FacesKeys = (() => {
     }
 
     switch (code) {
-      case 'Escape': return alt ? only('drop') : put(27, S.kScanEsc);
-      case 'Backspace': return alt ? only('drop') : put(ctrl ? 127 : 8, S.kScanBackspace);
-      case 'Space':
-        // With Ctrl or Alt the space bar still gives a space, as the PC's did.
-        if (ctrl || alt) return put(32, S.kScanSpace);
-        break;
-      default:
-        break;
+    case 'Escape': return alt ? only('drop') : put(27, S.kScanEsc);
+    case 'Backspace': return alt ? only('drop') : put(ctrl ? 127 : 8, S.kScanBackspace);
+    case 'Space':
+      // With Ctrl or Alt the space bar still gives a space, as the PC's did.
+      if (ctrl || alt) return put(32, S.kScanSpace);
+      break;
+    default: break;
     }
 
     // Letters by the layout's letter, so Ctrl+A is 1 wherever the A key is.

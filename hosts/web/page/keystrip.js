@@ -35,7 +35,10 @@ const FacesKeyStrip = (() => {
   // key as the key shows it (a Ctrl key by its name), the name under it, what it does, and the
   // character it types.
   function command({ key, code, name, help }) {
-    if (key.startsWith('Ctrl+')) return [name[0].toUpperCase() + name.slice(1), '', key + ': ' + help, () => to.character(code)];
+    if (key.startsWith('Ctrl+'))
+      return [
+        name[0].toUpperCase() + name.slice(1), '', key + ': ' + help, () => to.character(code)
+      ];
     return [key === '-' ? '\u2212' : key, name, help, () => to.character(code)];
   }
   const commands = (row) => FacesEditorCommands.filter((c) => c.row === row).map(command);
@@ -73,21 +76,33 @@ const FacesKeyStrip = (() => {
       b.setAttribute('aria-pressed', 'false');
       lockButtons[action] = b;
       b.addEventListener('click', () => {
-        if (action === 'caps') to.toggleCaps();
-        else to.toggleScroll();
+        if (action === 'caps')
+          to.toggleCaps();
+        else
+          to.toggleScroll();
         done();
       });
       return b;
     }
     if (!repeats) {
-      b.addEventListener('click', () => { action(); done(); });
+      b.addEventListener('click', () => {
+        action();
+        done();
+      });
       return b;
     }
     // A held arrow repeats. Its first key comes with the click (a tap, or Enter or Space on the
     // button), or once it is held: a finger that lands on it to scroll the page types nothing.
     let timer = 0, repeated = false;
-    const stop = () => { clearTimeout(timer); timer = 0; };
-    const again = () => { repeated = true; action(); timer = setTimeout(again, kRepeatEvery); };
+    const stop = () => {
+      clearTimeout(timer);
+      timer = 0;
+    };
+    const again = () => {
+      repeated = true;
+      action();
+      timer = setTimeout(again, kRepeatEvery);
+    };
     b.addEventListener('pointerdown', (event) => {
       if (event.button !== 0) return;
       stop();
@@ -103,9 +118,7 @@ const FacesKeyStrip = (() => {
     return b;
   }
 
-  function done() {
-    to.refocus();
-  }
+  function done() { to.refocus(); }
 
   function show(on) {
     shown = on;
@@ -115,7 +128,9 @@ const FacesKeyStrip = (() => {
   }
 
   function remembered() {
-    try { return localStorage.getItem(kRemember); } catch (e) { return null; }
+    try {
+      return localStorage.getItem(kRemember);
+    } catch (e) { return null; }
   }
 
   // Builds the strip after place (an element of the page) and its on-off button in buttons.
@@ -139,7 +154,10 @@ const FacesKeyStrip = (() => {
     toggle.title = 'the editor\'s keys as buttons, for a screen without a keyboard';
     toggle.addEventListener('click', () => {
       show(!shown);
-      try { localStorage.setItem(kRemember, shown ? 'on' : 'off'); } catch (e) { /* not kept */ }
+      try {
+        localStorage.setItem(kRemember, shown ? 'on' : 'off');
+      } catch (e) { /* not kept */
+      }
     });
     buttons.appendChild(toggle);
     const choice = remembered();
@@ -149,18 +167,18 @@ const FacesKeyStrip = (() => {
   // The lock states, as the program has them.
   function setLocks(caps, scroll) {
     if (lockButtons.caps) lockButtons.caps.setAttribute('aria-pressed', caps ? 'true' : 'false');
-    if (lockButtons.scroll) lockButtons.scroll.setAttribute('aria-pressed', scroll ? 'true' : 'false');
+    if (lockButtons.scroll)
+      lockButtons.scroll.setAttribute('aria-pressed', scroll ? 'true' : 'false');
   }
 
   // The program has ended: its keys do nothing now.
   function ended() {
-    if (strip) for (const b of strip.querySelectorAll('button')) b.disabled = true;
+    if (strip)
+      for (const b of strip.querySelectorAll('button')) b.disabled = true;
   }
 
   // f is called when the strip is shown or hidden.
-  function onShow(f) {
-    listeners.push(f);
-  }
+  function onShow(f) { listeners.push(f); }
 
   return { attach, setLocks, onShow, ended, isShown: () => shown };
 })();

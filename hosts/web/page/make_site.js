@@ -39,51 +39,62 @@ function chunk(type, data) {
 // An 8-bit indexed PNG of size x size, colour 0 transparent.
 function iconPng(face, palette, size) {
   const width = face[0], height = face[1];
-  if (width > size || height > size) throw new Error('the face is larger than a ' + size + ' x ' + size + ' icon');
+  if (width > size || height > size)
+    throw new Error('the face is larger than a ' + size + ' x ' + size + ' icon');
   const scale = Math.floor(size / Math.max(width, height));
   const left = (size - width * scale) >> 1, top = (size - height * scale) >> 1;
   const rows = Buffer.alloc(size * (size + 1));
   for (let y = 0; y < height * scale; y++)
     for (let x = 0; x < width * scale; x++)
-      rows[(top + y) * (size + 1) + 1 + left + x] = face[2 + Math.floor(y / scale) * width + Math.floor(x / scale)];
+      rows[(top + y) * (size + 1) + 1 + left + x] =
+        face[2 + Math.floor(y / scale) * width + Math.floor(x / scale)];
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
   header[8] = 8; // bits per index
   header[9] = 3; // indexed colour
   const colours = Buffer.from(Array.from(palette, (v) => Math.floor(((v & 63) * 255 + 31) / 63)));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('PLTE', colours), chunk('tRNS', Buffer.from([0])), chunk('IDAT', zlib.deflateSync(rows, { level: 9 })),
-    chunk('IEND', Buffer.alloc(0))]);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('PLTE', colours), chunk('tRNS', Buffer.from([0])),
+    chunk('IDAT', zlib.deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))
+  ]);
 }
 
 const face = fs.readFileSync(path.join(examplesDir, 'smiley.fac'));
 const palette = fs.readFileSync(path.join(examplesDir, 'x.col'));
-for (const size of [48, 192, 512]) fs.writeFileSync(path.join(siteDir, 'icon-' + size + '.png'), iconPng(face, palette, size));
+for (const size of [48, 192, 512])
+  fs.writeFileSync(path.join(siteDir, 'icon-' + size + '.png'), iconPng(face, palette, size));
 
 // ---- the version, on every file the page loads ------------------------------------------------
 
 const hash = crypto.createHash('sha256');
 for (const f of files.slice().sort()) {
   hash.update(f + '\0');
-  hash.update(f === 'index.html' ? fs.readFileSync(path.join(pageDir, f)) : fs.readFileSync(path.join(siteDir, f)));
+  hash.update(f === 'index.html' ? fs.readFileSync(path.join(pageDir, f))
+                                 : fs.readFileSync(path.join(siteDir, f)));
 }
 const version = hash.digest('hex').slice(0, 12);
 const versioned = (f) => f + '?v=' + version;
 
 // index.html: the version in a meta element, and on every local file it names.
-const page = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8')
-  .replace(/(<meta charset="utf-8">)/, '$1\n<meta name="faces-version" content="' + version + '">')
-  .replace(/(src|href)="([a-z0-9-]+\.(?:js|css|png|webmanifest))"/g, (_, attribute, file) => {
-    if (!files.includes(file)) throw new Error('index.html names ' + file + ', which the site does not have');
-    return attribute + '="' + versioned(file) + '"';
-  });
+const page =
+  fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8')
+    .replace(/(<meta charset="utf-8">)/,
+             '$1\n<meta name="faces-version" content="' + version + '">')
+    .replace(/(src|href)="([a-z0-9-]+\.(?:js|css|png|webmanifest))"/g, (_, attribute, file) => {
+      if (!files.includes(file))
+        throw new Error('index.html names ' + file + ', which the site does not have');
+      return attribute + '="' + versioned(file) + '"';
+    });
 fs.writeFileSync(path.join(siteDir, 'index.html'), page);
 
 // The service worker: this version's name and every file, index.html unversioned (what a visit
 // without a network is given).
 const worker = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8')
-  .replace("const VERSION = '';", "const VERSION = '" + version + "';")
-  .replace('const FILES = [];', 'const FILES = ' + JSON.stringify(['index.html', ...files.filter((f) => f !== 'index.html').map(versioned)]) + ';');
+                 .replace('const VERSION = \'\';', 'const VERSION = \'' + version + '\';')
+                 .replace('const FILES = [];', 'const FILES = ' + JSON.stringify([
+                   'index.html', ...files.filter((f) => f !== 'index.html').map(versioned)
+                 ]) + ';');
 if (!worker.includes(version)) throw new Error('sw.js has no place for the version');
 fs.writeFileSync(path.join(siteDir, 'sw.js'), worker);

@@ -77,5 +77,11 @@ const FacesPrompt = (() => {
     update();
   }
 
-  return { attach, follow, update, isShown: () => form && !form.hidden, focus: () => field.focus() };
+  return {
+    attach,
+    follow,
+    update,
+    isShown: () => form && !form.hidden,
+    focus: () => field.focus()
+  };
 })();

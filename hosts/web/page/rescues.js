@@ -27,9 +27,7 @@ const FacesRescues = (() => {
     try {
       store.setItem(kPrefix + name, text);
       return store.getItem(kPrefix + name) === text;
-    } catch (e) {
-      return false;
-    }
+    } catch (e) { return false; }
   }
 
   // Every file kept: [{name, bytes}].

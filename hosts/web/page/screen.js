@@ -52,14 +52,21 @@ const FacesScreen = (() => {
       const observer = new ResizeObserver(() => {
         if (asked) return;
         asked = true;
-        requestAnimationFrame(() => { asked = false; fit(); });
+        requestAnimationFrame(() => {
+          asked = false;
+          fit();
+        });
       });
-      for (const e of document.querySelectorAll('header, #message, #screencolumn > .under')) observer.observe(e);
+      for (const e of document.querySelectorAll('header, #message, #screencolumn > .under'))
+        observer.observe(e);
     }
     // A move to a screen of another pixel density changes the device pixel ratio alone.
     const watchDensity = () => {
       const query = matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)');
-      query.addEventListener('change', () => { fit(); watchDensity(); }, { once: true });
+      query.addEventListener('change', () => {
+        fit();
+        watchDensity();
+      }, { once: true });
     };
     watchDensity();
   }
@@ -102,7 +109,10 @@ const FacesScreen = (() => {
 
   // One screen as RGBA words: video memory in the DAC's colours, black in text mode.
   function fill(words, pixels, dac, graphics) {
-    if (!graphics) { words.fill(0xff000000); return; }
+    if (!graphics) {
+      words.fill(0xff000000);
+      return;
+    }
     colours(dac);
     for (let i = 0; i < 64000; i++) words[i] = palette32[pixels[i]];
   }
@@ -138,9 +148,7 @@ const FacesScreen = (() => {
     if (window.facesOnDraw) window.facesOnDraw(lastPixels);
   }
 
-  function showPointer(shown) {
-    canvas.style.cursor = shown ? 'default' : 'none';
-  }
+  function showPointer(shown) { canvas.style.cursor = shown ? 'default' : 'none'; }
 
   // The screen as the program has it, for screenshots: video memory in the DAC's colours.
   function screenCanvas() {
@@ -184,7 +192,8 @@ const FacesScreen = (() => {
         $('screencolumn').style.width = columnWidth;
         return [...document.querySelectorAll('#screencolumn > .under')].reduce((sum, e) => {
           const style = getComputedStyle(e);
-          return sum + e.offsetHeight + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+          return sum + e.offsetHeight + parseFloat(style.marginTop) +
+                 parseFloat(style.marginBottom);
         }, 0);
       };
       // A window too short to show them under a useful picture (a phone held sideways): the
@@ -203,7 +212,8 @@ const FacesScreen = (() => {
       for (let s = most; s >= (fixedScale ? most : 1) && !beside; s--) {
         const across = 320 * s / ratio;
         if (across + kPanelWidth + kGap > width) continue;
-        if (scaleFor(width - kPanelWidth - kGap, room(under(true, across + 'px')), rows) >= s) beside = s;
+        if (scaleFor(width - kPanelWidth - kGap, room(under(true, across + 'px')), rows) >= s)
+          beside = s;
       }
       const panelBeside = beside > 0 && beside >= below;
       workspace.classList.toggle('beside', panelBeside);
@@ -219,7 +229,8 @@ const FacesScreen = (() => {
     canvas.style.width = length(320 * scale);
     canvas.style.height = length(rows * scale);
     // Beside the panel, the bar under the screen takes the screen's width.
-    $('screencolumn').style.width = workspace.classList.contains('beside') ? canvas.style.width : '';
+    $('screencolumn').style.width =
+      workspace.classList.contains('beside') ? canvas.style.width : '';
     // The screen's corner on a device pixel, or its first row and column would blend.
     canvas.style.left = canvas.style.top = '0px';
     const corner = canvas.getBoundingClientRect();
@@ -238,8 +249,10 @@ const FacesScreen = (() => {
   }
 
   function toggleFullScreen() {
-    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    else stage.requestFullscreen().catch(() => {});
+    if (document.fullscreenElement)
+      document.exitFullscreen().catch(() => {});
+    else
+      stage.requestFullscreen().catch(() => {});
   }
 
   function screenshotBlob() {
@@ -256,8 +269,17 @@ const FacesScreen = (() => {
   }
 
   return {
-    open, fit, present, presentOver, showPointer, toggleFullScreen, downloadScreenshot,
-    lastPixels: () => lastPixels, lastDac: () => lastDac, showsGraphics: () => lastGraphics,
-    picture: () => picture, onDraw: (f) => drawnListeners.push(f),
+    open,
+    fit,
+    present,
+    presentOver,
+    showPointer,
+    toggleFullScreen,
+    downloadScreenshot,
+    lastPixels: () => lastPixels,
+    lastDac: () => lastDac,
+    showsGraphics: () => lastGraphics,
+    picture: () => picture,
+    onDraw: (f) => drawnListeners.push(f),
   };
 })();

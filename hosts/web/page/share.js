@@ -7,8 +7,8 @@
 const FacesShare = (() => {
   const $ = (id) => document.getElementById(id);
   const kMagic = [0x46, 0x31]; // "F1": the layout below, version 1
-  const kMaxSide = 80; // the editor's largest face
-  const kMaxFragment = 24000; // characters; a full 80 x 80 face of noise takes about 11,000
+  const kMaxSide = 80;         // the editor's largest face
+  const kMaxFragment = 24000;  // characters; a full 80 x 80 face of noise takes about 11,000
   const kMaxBytes = 2 + 768 + 2 + kMaxSide * kMaxSide;
 
   async function transform(bytes, stream) {
@@ -24,8 +24,10 @@ const FacesShare = (() => {
   }
 
   function fromBase64Url(text) {
-    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('the link holds characters that are not base64url');
-    const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/') + '==='.slice((text.length + 3) % 4));
+    if (!/^[A-Za-z0-9_-]*$/.test(text))
+      throw new Error('the link holds characters that are not base64url');
+    const binary =
+      atob(text.replace(/-/g, '+').replace(/_/g, '/') + '==='.slice((text.length + 3) % 4));
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
     return bytes;
@@ -52,34 +54,44 @@ const FacesShare = (() => {
     try {
       bytes = await readLimited(fromBase64Url(text));
     } catch (e) {
-      throw new Error(e.message.startsWith('the ') ? e.message : 'it is damaged: it does not unpack');
+      throw new Error(e.message.startsWith('the ') ? e.message
+                                                   : 'it is damaged: it does not unpack');
     }
     if (bytes.length < 772 || bytes[0] !== kMagic[0] || bytes[1] !== kMagic[1])
       throw new Error('it is damaged: no face in it');
     const width = bytes[770], height = bytes[771];
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
       throw new Error('its face is ' + width + ' x ' + height + ', not 1 to 80 pixels each way');
-    if (bytes.length !== 772 + width * height) throw new Error('it is damaged: its face is cut or too long');
+    if (bytes.length !== 772 + width * height)
+      throw new Error('it is damaged: its face is cut or too long');
     const palette = bytes.slice(2, 770);
-    if (palette.some((v) => v > 63)) throw new Error('it is damaged: its palette has levels above 63');
+    if (palette.some((v) => v > 63))
+      throw new Error('it is damaged: its palette has levels above 63');
     return { palette, face: bytes.slice(770) };
   }
 
   // Unpacks at most kMaxBytes + 1 bytes, so that a small link cannot unpack into a huge one.
   async function readLimited(compressed) {
-    const reader = new Blob([compressed]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+    const reader =
+      new Blob([compressed]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
     const parts = [];
     let total = 0;
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
       total += value.length;
-      if (total > kMaxBytes) { reader.cancel(); throw new Error('the face in it is larger than 80 x 80'); }
+      if (total > kMaxBytes) {
+        reader.cancel();
+        throw new Error('the face in it is larger than 80 x 80');
+      }
       parts.push(value);
     }
     const bytes = new Uint8Array(total);
     let at = 0;
-    for (const p of parts) { bytes.set(p, at); at += p.length; }
+    for (const p of parts) {
+      bytes.set(p, at);
+      at += p.length;
+    }
     return bytes;
   }
 
@@ -89,14 +101,12 @@ const FacesShare = (() => {
     return h;
   }
 
-  function same(a, b) {
-    return a.length === b.length && a.every((v, i) => v === b[i]);
-  }
+  function same(a, b) { return a.length === b.length && a.every((v, i) => v === b[i]); }
 
   // A name of its own (8.3, so the show's 12-character names hold it): the same bytes keep
   // the same name, other bytes never replace a file. {name, write}: write when it is new.
   function nameFor(bytes, extension) {
-    for (let h = hash(bytes); ; h = (h + 1) >>> 0) {
+    for (let h = hash(bytes);; h = (h + 1) >>> 0) {
       const name = 'sh' + (h & 0xffffff).toString(16).padStart(6, '0') + extension;
       if (!FacesFiles.exists(name)) return { name, write: true };
       if (same(FacesFiles.read(name), bytes)) return { name, write: false };
@@ -108,7 +118,7 @@ const FacesShare = (() => {
   // with the reason they could not be kept.
   async function apply(shared) {
     const Kept = FacesStore.Kept;
-    for (let attempt = 0; ; attempt++) {
+    for (let attempt = 0;; attempt++) {
       const face = nameFor(shared.face, '.fac');
       const palette = nameFor(shared.palette, '.col');
       const ops = [];
@@ -127,7 +137,8 @@ const FacesShare = (() => {
   // The editor opens a shared face as the user would: Load into the first slot, then Palette
   // Load, typed by a key script before the page's own keys.
   function editorScript(names) {
-    return 'type L\ntype ' + names.face + '\nkey Enter\ntype `\ntype ' + names.palette + '\nkey Enter\n';
+    return 'type L\ntype ' + names.face + '\nkey Enter\ntype `\ntype ' + names.palette +
+           '\nkey Enter\n';
   }
 
   // The text at a cell row of the screen, read back through the font (white text, colour 15).
@@ -140,7 +151,8 @@ const FacesShare = (() => {
         let match = true;
         for (let y = 0; y < 8 && match; y++)
           for (let x = 0; x < 8 && match; x++)
-            match = ((font[code * 8 + y] >> (7 - x)) & 1) === (pixels[(y0 + y) * 320 + x0 + x] === 15 ? 1 : 0);
+            match = ((font[code * 8 + y] >> (7 - x)) & 1) ===
+                    (pixels[(y0 + y) * 320 + x0 + x] === 15 ? 1 : 0);
         if (match) found = String.fromCharCode(code);
       }
       text += found;
@@ -168,7 +180,8 @@ const FacesShare = (() => {
     const current = currentFace(pixels, font);
     if (!current) {
       box.hidden = false;
-      $('sharenote').textContent = 'Nothing to share now: the editor\'s screen shows no slot (finish the prompt first).';
+      $('sharenote').textContent =
+        'Nothing to share now: the editor\'s screen shows no slot (finish the prompt first).';
       $('showlink').value = $('editlink').value = '';
       return;
     }
@@ -177,7 +190,8 @@ const FacesShare = (() => {
     $('showlink').value = base + '?program=tumblemob#' + fragment;
     $('editlink').value = base + '?program=mobedit#' + fragment;
     $('sharenote').textContent = 'The ' + current.width + ' x ' + current.height +
-      ' face of the current slot and the palette, in ' + fragment.length + ' characters:';
+                                 ' face of the current slot and the palette, in ' +
+                                 fragment.length + ' characters:';
     box.hidden = false;
   }
 

@@ -9,7 +9,7 @@
 
 const FacesStart = (() => {
   const programs = { mobedit: 'Mobedit', tumblemob: 'Tumblemob' };
-  const folder = '/faces'; // the programs' folder, kept in IndexedDB
+  const folder = '/faces';    // the programs' folder, kept in IndexedDB
   const siteFolder = '/site'; // key scripts fetched from the site
   // The site's version, on every file it fetches, so that a new version never mixes with the
   // copy a service worker keeps of the last one.
@@ -59,11 +59,14 @@ const FacesStart = (() => {
   // redirect brought from outside the site folder is refused.
   async function fetchSiteFile(name) {
     const folderUrl = new URL('.', location.href);
-    const response = await fetch(new URL(name, folderUrl).href,
+    const response = await fetch(
+      new URL(name, folderUrl).href,
       { mode: 'same-origin', credentials: 'same-origin', cache: 'no-cache', redirect: 'follow' });
     const final = new URL(response.url || 'about:blank');
-    if (response.type !== 'basic' || final.origin !== location.origin || !final.pathname.startsWith(folderUrl.pathname))
-      throw new Error('the site answered with ' + (response.url || 'a file from elsewhere') + ', which is not in its folder');
+    if (response.type !== 'basic' || final.origin !== location.origin ||
+        !final.pathname.startsWith(folderUrl.pathname))
+      throw new Error('the site answered with ' + (response.url || 'a file from elsewhere') +
+                      ', which is not in its folder');
     if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
     return response.text();
   }
@@ -77,12 +80,14 @@ const FacesStart = (() => {
 
   const titles = { mobedit: 'mobedit, the face editor', tumblemob: 'tumblemob, the face show' };
   const keyLines = {
-    mobedit: 'F1 shows the editor\'s keys; Esc ends the editor. Tab leaves the screen for the buttons.',
+    mobedit:
+      'F1 shows the editor\'s keys; Esc ends the editor. Tab leaves the screen for the buttons.',
     tumblemob: 'Any key ends the show. Tab leaves the screen for the buttons.',
   };
   // Where the main pointer is a finger, the line says what a finger does.
   const touchLines = {
-    mobedit: 'Drag to paint, hold to pick a colour, two fingers scroll. F1 below shows the editor\'s keys; Esc ends it.',
+    mobedit:
+      'Drag to paint, hold to pick a colour, two fingers scroll. F1 below shows the editor\'s keys; Esc ends it.',
     tumblemob: 'Tap or press a key to end the show.',
   };
   const keyLine = (name) =>
@@ -131,7 +136,10 @@ const FacesStart = (() => {
   // (the page shows the chooser or says why).
   function readOptions(params) {
     const name = params.get('program');
-    if (name === 'studio') { FacesStudio.open(params); return null; } // both programs (studio.js)
+    if (name === 'studio') {
+      FacesStudio.open(params);
+      return null;
+    } // both programs (studio.js)
     if (!name || !programs[name]) {
       showChooser();
       if (name) message('There is no program called "' + name + '": choose one of these.', true);
@@ -153,13 +161,18 @@ const FacesStart = (() => {
     $('again').textContent = 'Start ' + program + ' again';
     const read = FacesArgs.read(params.get('args') || '');
     const refusal = FacesArgs.refused(read) || notFetchable(read);
-    if (refusal) { message(refusal, true); notStarted(); return null; }
+    if (refusal) {
+      message(refusal, true);
+      notStarted();
+      return null;
+    }
     const scriptOption = FacesArgs.last(read, '--script');
     return {
       program,
       args: read.args,
       squarePixels: FacesArgs.value(read, '--aspect') === 'square',
-      fixedScale: Math.min(16, Math.max(0, parseInt(FacesArgs.value(read, '--scale') || '0', 10) || 0)),
+      fixedScale:
+        Math.min(16, Math.max(0, parseInt(FacesArgs.value(read, '--scale') || '0', 10) || 0)),
       scriptOption,
       scriptName: scriptOption ? scriptOption.value : null,
       scriptText: null,
@@ -193,8 +206,10 @@ const FacesStart = (() => {
         history.replaceState(null, '', location.pathname + location.search);
       }
       // FIDELITY 65: the link's face goes into the folder only at the user's word.
-      if (plan.shared && !confirm('This link carries a face and its palette: add them to your folder ' +
-          '(under names of their own, never over a file) and put the face first in faces.dat?')) {
+      if (plan.shared &&
+          !confirm(
+            'This link carries a face and its palette: add them to your folder ' +
+            '(under names of their own, never over a file) and put the face first in faces.dat?')) {
         plan.shared = null;
         message('The link\'s face was not added, at your word; nothing was changed.', false);
         history.replaceState(null, '', location.pathname + location.search);
@@ -211,9 +226,10 @@ const FacesStart = (() => {
     }
     // FIDELITY 65: a link's keys may save and replace files: they are typed only at the user's
     // word.
-    if (!confirm('This link types the keys of the key script ' + name + ' from this site into ' + plan.program +
-        '. They may save and replace files in your folder. Type them?')) {
-      message('--script ' + name + ': not run, at your word; nothing was started or changed.', true);
+    if (!confirm('This link types the keys of the key script ' + name + ' from this site into ' +
+                 plan.program + '. They may save and replace files in your folder. Type them?')) {
+      message('--script ' + name + ': not run, at your word; nothing was started or changed.',
+              true);
       notStarted();
       return false;
     }
@@ -239,7 +255,9 @@ const FacesStart = (() => {
             const names = await FacesShare.apply(plan.shared);
             if (plan.program === 'mobedit')
               scriptText = FacesShare.editorScript(names) + (scriptText || '');
-            message('The shared face is ' + names.face + ' (palette ' + names.palette + '), first in faces.dat.', false);
+            message('The shared face is ' + names.face + ' (palette ' + names.palette +
+                      '), first in faces.dat.',
+                    false);
             history.replaceState(null, '', location.pathname + location.search);
           } catch (e) {
             message('The shared face could not be added to the folder: ' + e.message + '.', true);
@@ -250,7 +268,10 @@ const FacesStart = (() => {
           const path = siteFolder + '/' + (plan.scriptName || 'shared.keys');
           const parts = path.split('/');
           for (let i = 3; i < parts.length; i++) {
-            try { FS.mkdir(parts.slice(0, i).join('/')); } catch (e) { /* exists */ }
+            try {
+              FS.mkdir(parts.slice(0, i).join('/'));
+            } catch (e) { /* exists */
+            }
           }
           FS.writeFile(path, scriptText);
           // The program reads its arguments once its file system is ready.
@@ -260,9 +281,7 @@ const FacesStart = (() => {
         performance.mark('faces-folder-ready');
       } catch (e) {
         message('The folder cannot be set up: ' + (e && e.message || e), true);
-      } finally {
-        m.removeRunDependency('faces-folder');
-      }
+      } finally { m.removeRunDependency('faces-folder'); }
     })();
   }
 
@@ -303,6 +322,13 @@ const FacesStart = (() => {
     await startProgram(plan, loads);
   }
 
-
-  return { start, message, setStatus, siteUrl, version, program: () => program, module: () => module };
+  return {
+    start,
+    message,
+    setStatus,
+    siteUrl,
+    version,
+    program: () => program,
+    module: () => module
+  };
 })();

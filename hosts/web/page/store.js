@@ -19,43 +19,49 @@
 
 const FacesStore = (() => {
   const kDatabase = 'faces-folder';
-  const kOpenPatience = 5000; // ms an open may take before the folder stays in memory
+  const kOpenPatience = 5000;   // ms an open may take before the folder stays in memory
   const kChangePatience = 6000; // ms a change or a read may take before it counts as failed
-  const kAbortPatience = 1000; // ms between a transaction's error and its abort, at most
-  const kLostPatience = 500; // ms the connection may take to close after a deletion's abort
+  const kAbortPatience = 1000;  // ms between a transaction's error and its abort, at most
+  const kLostPatience = 500;    // ms the connection may take to close after a deletion's abort
   // What a change came to, as the web host's WebKept has it.
   const Kept = { kept: 0, exists: 1, noRoom: 2, gone: 3, failed: 4, outside: 5 };
 
   let db = null;
   let mode = 'opening'; // 'kept', 'memory' or 'lost'
-  let why = ''; // why the folder is not kept, in words for the page
+  let why = '';         // why the folder is not kept, in words for the page
   let onLost = () => {};
   let onRemote = () => {};
   let onReopened = () => {};
   const ending = new Set(); // what ends each change under way when the storage is lost
-  const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('faces-folder') : null;
+  const channel =
+    typeof BroadcastChannel === 'function' ? new BroadcastChannel('faces-folder') : null;
   if (channel) {
     channel.onmessage = (event) => {
       const data = event.data;
       if (!data) return;
-      if (data.reopened) onReopened();
-      else onRemote(data.names, data.stamp || 0);
+      if (data.reopened)
+        onReopened();
+      else
+        onRemote(data.names, data.stamp || 0);
     };
   }
 
-  const patience = (ms, what) => new Promise((resolve, reject) => {
-    setTimeout(() => reject(new DOMException(what, 'TimeoutError')), ms);
-  });
+  const patience = (ms, what) => new Promise(
+    (resolve, reject) => { setTimeout(() => reject(new DOMException(what, 'TimeoutError')), ms); });
 
   // A request's result; it fails when the request does, when its transaction ends without it, or
   // when the browser does not answer in time.
-  const request = (r) => Promise.race([new Promise((resolve, reject) => {
-    r.onsuccess = () => resolve(r.result);
-    r.onerror = () => reject(r.error);
-    if (r.transaction) {
-      r.transaction.addEventListener('abort', () => reject(r.transaction.error || new DOMException('aborted', 'AbortError')));
-    }
-  }), patience(kChangePatience, 'the browser\'s storage did not answer')]);
+  const request = (r) => Promise.race([
+    new Promise((resolve, reject) => {
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+      if (r.transaction) {
+        r.transaction.addEventListener(
+          'abort', () => reject(r.transaction.error || new DOMException('aborted', 'AbortError')));
+      }
+    }),
+    patience(kChangePatience, 'the browser\'s storage did not answer')
+  ]);
 
   const deleted = 'the browser deleted this site\'s storage while the page was open';
 
@@ -63,7 +69,12 @@ const FacesStore = (() => {
     if (mode === 'lost') return;
     mode = 'lost';
     why = reason;
-    if (db) { try { db.close(); } catch (e) { /* closing already */ } }
+    if (db) {
+      try {
+        db.close();
+      } catch (e) { /* closing already */
+      }
+    }
     db = null;
     for (const end of [...ending]) end();
     onLost(reason);
@@ -74,11 +85,10 @@ const FacesStore = (() => {
   async function stillThere() {
     if (!indexedDB.databases) return null;
     try {
-      const list = await Promise.race([indexedDB.databases(), patience(kAbortPatience, 'no answer')]);
+      const list =
+        await Promise.race([indexedDB.databases(), patience(kAbortPatience, 'no answer')]);
       return list.some((d) => d.name === kDatabase);
-    } catch (e) {
-      return null;
-    }
+    } catch (e) { return null; }
   }
 
   function openDatabase() {
@@ -90,7 +100,8 @@ const FacesStore = (() => {
         reject(e);
         return;
       }
-      const patience = setTimeout(() => reject(new Error('the browser\'s storage did not answer')), kOpenPatience);
+      const patience =
+        setTimeout(() => reject(new Error('the browser\'s storage did not answer')), kOpenPatience);
       opening.onupgradeneeded = () => {
         const d = opening.result;
         d.createObjectStore('files', { keyPath: 'name' });
@@ -101,12 +112,22 @@ const FacesStore = (() => {
         const d = opening.result;
         // Another page deleting or changing the database, or the browser closing it (the site's
         // data deleted): nothing written from now on would be kept.
-        d.onversionchange = () => { if (db === d) lose('another page is deleting this site\'s storage'); };
-        d.onclose = () => { if (db === d) lose('the browser closed this site\'s storage (its data was deleted)'); };
+        d.onversionchange = () => {
+          if (db === d) lose('another page is deleting this site\'s storage');
+        };
+        d.onclose = () => {
+          if (db === d) lose('the browser closed this site\'s storage (its data was deleted)');
+        };
         resolve(d);
       };
-      opening.onerror = () => { clearTimeout(patience); reject(opening.error); };
-      opening.onblocked = () => { clearTimeout(patience); reject(new Error('another page holds the storage')); };
+      opening.onerror = () => {
+        clearTimeout(patience);
+        reject(opening.error);
+      };
+      opening.onblocked = () => {
+        clearTimeout(patience);
+        reject(new Error('another page holds the storage'));
+      };
     });
   }
 
@@ -116,33 +137,45 @@ const FacesStore = (() => {
     const done = await request(db.transaction('meta').objectStore('meta').get('migrated'));
     if (done) return;
     let files = [];
-    const known = indexedDB.databases
-      ? await Promise.race([indexedDB.databases(), patience(kOpenPatience, 'no answer')])
-        .then((list) => list.some((d) => d.name === '/faces'), () => false)
-      : false;
+    const known =
+      indexedDB.databases
+        ? await Promise.race([indexedDB.databases(), patience(kOpenPatience, 'no answer')])
+            .then((list) => list.some((d) => d.name === '/faces'), () => false)
+        : false;
     if (known) {
       const old = await new Promise((resolve) => {
         const r = indexedDB.open('/faces');
         const timer = setTimeout(() => resolve(null), kOpenPatience);
-        r.onsuccess = () => { clearTimeout(timer); resolve(r.result); };
-        r.onerror = () => { clearTimeout(timer); resolve(null); };
+        r.onsuccess = () => {
+          clearTimeout(timer);
+          resolve(r.result);
+        };
+        r.onerror = () => {
+          clearTimeout(timer);
+          resolve(null);
+        };
       });
       if (old && old.objectStoreNames.contains('FILE_DATA')) {
         const store = old.transaction('FILE_DATA').objectStore('FILE_DATA');
-        const [keys, values] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
+        const [keys, values] =
+          await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
         keys.forEach((key, i) => {
           const m = /^\/faces\/([^/]+)$/.exec(key);
-          if (m && values[i] && values[i].contents) files.push({ name: m[1], bytes: new Uint8Array(values[i].contents) });
+          if (m && values[i] && values[i].contents)
+            files.push({ name: m[1], bytes: new Uint8Array(values[i].contents) });
         });
       }
       if (old) old.close();
     }
     files = files.filter((f) => !f.name.startsWith('.'));
-    await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })), { quiet: true, skipTaken: true });
+    await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })),
+                 { quiet: true, skipTaken: true });
     const t = db.transaction('meta', 'readwrite');
     t.objectStore('meta').put(true, 'migrated');
-    await Promise.race([new Promise((resolve) => { t.oncomplete = t.onabort = t.onerror = resolve; }),
-      patience(kChangePatience, 'the browser\'s storage did not answer')]);
+    await Promise.race([
+      new Promise((resolve) => { t.oncomplete = t.onabort = t.onerror = resolve; }),
+      patience(kChangePatience, 'the browser\'s storage did not answer')
+    ]);
   }
 
   // Opens the storage; resolves to every file in it, [{name, bytes, stamp}], or to [] when the
@@ -162,7 +195,12 @@ const FacesStore = (() => {
       await migrate();
       return await read(null);
     } catch (e) {
-      if (db) { try { db.close(); } catch (x) { /* closed */ } }
+      if (db) {
+        try {
+          db.close();
+        } catch (x) { /* closed */
+        }
+      }
       db = null;
       mode = 'memory';
       why = 'the browser\'s storage cannot be opened (' + (e && e.message || e) + ')';
@@ -183,8 +221,9 @@ const FacesStore = (() => {
       why = 'the browser\'s storage cannot be opened (' + (e && e.message || e) + ')';
       return false;
     }
-    const result = await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })),
-      { all: true, skipTaken: true });
+    const result =
+      await change(files.map((f) => ({ name: f.name, bytes: f.bytes, createNew: true })),
+                   { all: true, skipTaken: true });
     // Every other tab that lost the storage stores its folder again too.
     if (result.kept === Kept.kept && channel) channel.postMessage({ reopened: true });
     return result.kept === Kept.kept;
@@ -208,7 +247,11 @@ const FacesStore = (() => {
     if (name === 'ConstraintError') return Kept.exists;
     if (mode === 'kept') {
       await new Promise((resolve) => {
-        const closed = () => { clearTimeout(timer); ending.delete(closed); resolve(); };
+        const closed = () => {
+          clearTimeout(timer);
+          ending.delete(closed);
+          resolve();
+        };
         const timer = setTimeout(closed, kLostPatience);
         ending.add(closed);
       });
@@ -232,7 +275,8 @@ const FacesStore = (() => {
     return new Promise((resolve) => {
       let t;
       try {
-        t = db.transaction(['files', 'meta'], 'readwrite', { durability: options.durability || 'strict' });
+        t = db.transaction(['files', 'meta'], 'readwrite',
+                           { durability: options.durability || 'strict' });
       } catch (e) {
         // The connection is closing: the site's data was deleted under the page.
         lose(deleted);
@@ -250,14 +294,18 @@ const FacesStore = (() => {
       };
       const fail = (e) => {
         if (over) return;
-        try { t.abort(); } catch (x) { /* over already */ }
+        try {
+          t.abort();
+        } catch (x) { /* over already */
+        }
         end(failure(e).then((kept) => ({ kept, stamp: 0, taken: [], error: e })));
       };
       // The storage lost while the change is under way (the connection closed): nothing of it is
       // kept.
       const gone = () => end({ kept: Kept.gone, stamp: 0, taken: [] });
       ending.add(gone);
-      timers.push(setTimeout(() => fail(new DOMException('the browser\'s storage did not answer', 'TimeoutError')),
+      timers.push(setTimeout(
+        () => fail(new DOMException('the browser\'s storage did not answer', 'TimeoutError')),
         kChangePatience));
       const files = t.objectStore('files');
       const meta = t.objectStore('meta');
@@ -269,9 +317,15 @@ const FacesStore = (() => {
         stamp = (counter.result || 0) + 1;
         meta.put(stamp, 'stamp');
         for (const op of ops) {
-          if (op.remove) { files.delete(op.name); continue; }
+          if (op.remove) {
+            files.delete(op.name);
+            continue;
+          }
           const record = { name: op.name, bytes: op.bytes, stamp };
-          if (!op.createNew) { files.put(record); continue; }
+          if (!op.createNew) {
+            files.put(record);
+            continue;
+          }
           const add = files.add(record);
           add.onerror = (event) => {
             if (options.skipTaken && add.error && add.error.name === 'ConstraintError') {

@@ -20,12 +20,13 @@ const FacesStudio = (() => {
   const kEditorPatience = 10000; // ms the show waits for the editor's folder before it starts
   const params = new URLSearchParams(location.search);
   // The frame this page is, or null for a page of its own.
-  const pane = params.get('pane') === 'studio' && window.parent !== window ? params.get('program') : null;
+  const pane =
+    params.get('pane') === 'studio' && window.parent !== window ? params.get('program') : null;
 
   // ---- in a frame ---------------------------------------------------------------------------
 
   const watchKey = (event) => event.code === kWatchKey && !event.ctrlKey && !event.altKey &&
-    !event.shiftKey && !event.metaKey;
+                              !event.shiftKey && !event.metaKey;
 
   // F9 is the studio's, before the program's keys see it.
   function takeWatchKey(target, watch) {
@@ -39,37 +40,51 @@ const FacesStudio = (() => {
 
   function asPane() {
     document.documentElement.classList.add('studio-pane');
-    takeWatchKey(window, () => { try { window.parent.facesStudio.watch(); } catch (e) { /* no studio */ } });
+    takeWatchKey(window, () => {
+      try {
+        window.parent.facesStudio.watch();
+      } catch (e) { /* no studio */
+      }
+    });
     // What the studio reaches in this frame (its scripts' names are not the window's).
     window.facesPane = () => ({ files: FacesFiles, page: FacesPage, store: FacesStore });
     // Each frame's main landmark is named for its program, as the page's own is not.
-    document.addEventListener('DOMContentLoaded', () => document.querySelector('main').setAttribute('aria-label', pane));
+    document.addEventListener(
+      'DOMContentLoaded', () => document.querySelector('main').setAttribute('aria-label', pane));
     if (pane !== 'tumblemob') return;
     // The show's frame changes nothing in the folder: every change it would make to the
     // browser's storage (the examples into an empty folder, a key script's dump) is refused.
-    FacesStore.change = async () => ({ kept: FacesStore.Kept.failed, taken: [],
-      error: new Error('the studio\'s show writes nothing into the folder') });
+    FacesStore.change = async () => ({
+      kept: FacesStore.Kept.failed,
+      taken: [],
+      error: new Error('the studio\'s show writes nothing into the folder')
+    });
     // Started again, the show takes the keys only where its frame has them already.
     document.addEventListener('DOMContentLoaded', () => {
       const screen = $('screen');
       const focus = screen.focus.bind(screen);
-      screen.focus = (options) => { if (document.hasFocus()) focus(options); };
+      screen.focus = (options) => {
+        if (document.hasFocus()) focus(options);
+      };
     });
   }
 
   // ---- the top page -------------------------------------------------------------------------
 
   let showArgs = '';
-  let starts = 0; // the show's starts in this visit
+  let starts = 0;                // the show's starts in this visit
   let queue = Promise.resolve(); // Watch and the followed saves, one after another
   const frames = () => ({ editor: $('editorpane'), show: $('showpane') });
   const editorWindow = () => frames().editor.contentWindow;
   // The editor's page (files.js and host.js in its frame), once it has one.
-  const editor = () => { const w = editorWindow(); return w && w.facesPane ? w.facesPane() : null; };
+  const editor = () => {
+    const w = editorWindow();
+    return w && w.facesPane ? w.facesPane() : null;
+  };
 
   function paneUrl(program, args) {
     return location.pathname + '?program=' + program + '&pane=studio' +
-      (args ? '&args=' + encodeURIComponent(args) : '');
+           (args ? '&args=' + encodeURIComponent(args) : '');
   }
 
   function note(text, isError) {
@@ -89,7 +104,10 @@ const FacesStudio = (() => {
   function remember(bytes) {
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
-    try { localStorage.setItem(kWrittenKey, btoa(text)); } catch (e) { /* then the next Watch asks */ }
+    try {
+      localStorage.setItem(kWrittenKey, btoa(text));
+    } catch (e) { /* then the next Watch asks */
+    }
   }
 
   // The show started again on the folder as it is now, with the same options; the history keeps
@@ -98,8 +116,10 @@ const FacesStudio = (() => {
     starts++;
     window.facesStudioStarts = starts;
     const show = frames().show;
-    if (show.contentWindow && show.src) show.contentWindow.location.replace(paneUrl('tumblemob', showArgs));
-    else show.src = paneUrl('tumblemob', showArgs);
+    if (show.contentWindow && show.src)
+      show.contentWindow.location.replace(paneUrl('tumblemob', showArgs));
+    else
+      show.src = paneUrl('tumblemob', showArgs);
   }
 
   // Whether the bytes are a face file the editor makes: width, height (1 to 80), pixels.
@@ -122,7 +142,9 @@ const FacesStudio = (() => {
     if (files.exists(kFile)) {
       const have = files.read(kFile);
       if (!same(have, bytes) && !same(have, written()) &&
-          !confirm(kFile + ' in the folder is not the face the studio put there last. Replace it with ' + what + '?')) {
+          !confirm(kFile +
+                   ' in the folder is not the face the studio put there last. Replace it with ' +
+                   what + '?')) {
         note(kFile + ' was kept as it is: the show was not changed.', false);
         return false;
       }
@@ -147,7 +169,8 @@ const FacesStudio = (() => {
     }
     const current = w.facesCurrentFace();
     if (!current) {
-      note('The editor\'s screen shows no slot now (finish its prompt first): nothing was changed.', true);
+      note('The editor\'s screen shows no slot now (finish its prompt first): nothing was changed.',
+           true);
       return false;
     }
     const bytes = new Uint8Array(2 + current.face.length);
@@ -155,7 +178,8 @@ const FacesStudio = (() => {
     bytes[1] = current.height;
     bytes.set(current.face, 2);
     const slot = w.facesScreenText(25, 19, 1);
-    return showFirst(bytes, 'the ' + current.width + ' x ' + current.height + ' face of slot ' + slot);
+    return showFirst(bytes,
+                     'the ' + current.width + ' x ' + current.height + ' face of slot ' + slot);
   }
 
   // One change after another, so that two quick ones never mix; resolves to whether the show
@@ -169,9 +193,7 @@ const FacesStudio = (() => {
     return next;
   }
 
-  function watch() {
-    return later(watchNow);
-  }
+  function watch() { return later(watchNow); }
 
   // A Save of a face in the editor, while Follow my saves is on. A rescue (a file made new) and
   // anything but a face in the folder are not followed.
@@ -200,7 +222,8 @@ const FacesStudio = (() => {
   // The frame that has the keys is marked.
   function showFocus() {
     for (const frame of Object.values(frames()))
-      frame.parentElement.classList.toggle('focused', document.activeElement === frame && !document.hidden);
+      frame.parentElement.classList.toggle('focused',
+                                           document.activeElement === frame && !document.hidden);
   }
 
   function watchFrame(frame, onLoad) {
@@ -239,7 +262,10 @@ const FacesStudio = (() => {
     const { editor: editorFrame, show } = frames();
     $('follow').checked = localStorage.getItem(kFollowKey) === 'on';
     $('follow').addEventListener('change', () => {
-      try { localStorage.setItem(kFollowKey, $('follow').checked ? 'on' : 'off'); } catch (e) { /* not kept */ }
+      try {
+        localStorage.setItem(kFollowKey, $('follow').checked ? 'on' : 'off');
+      } catch (e) { /* not kept */
+      }
     });
     // As the bar's buttons of each program do, the button gives the editor's screen the keys
     // back.
@@ -251,7 +277,9 @@ const FacesStudio = (() => {
     watchFrame(editorFrame, (w) => {
       w.addEventListener('faces-kept', (event) => saved(event.detail));
       // A click in the editor's frame beside its screen gives the screen the keys.
-      w.addEventListener('focus', () => { if (w.document.activeElement === w.document.body) editorKeys(); });
+      w.addEventListener('focus', () => {
+        if (w.document.activeElement === w.document.body) editorKeys();
+      });
     });
     watchFrame(show, null);
     window.addEventListener('focus', showFocus);
@@ -273,7 +301,8 @@ const FacesStudio = (() => {
       if (!started && performance.now() < until) return;
       clearInterval(ready);
       // The keys are the editor's from the start, unless the user has put them elsewhere.
-      if (document.activeElement === document.body || document.activeElement === editorFrame) editorKeys();
+      if (document.activeElement === document.body || document.activeElement === editorFrame)
+        editorKeys();
       startShow();
     }, 20);
   }

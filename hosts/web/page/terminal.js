@@ -5,8 +5,10 @@
 'use strict';
 
 const FacesTerminal = (() => {
-  const ansiColours = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
-    '#555', '#f55', '#5f5', '#ff5', '#55f', '#f5f', '#5ff', '#fff'];
+  const ansiColours = [
+    '#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa', '#555', '#f55', '#5f5', '#ff5',
+    '#55f', '#f5f', '#5ff', '#fff'
+  ];
   let textColour = null;
 
   // One line of output, in the colours its sequences set.
@@ -18,9 +20,12 @@ const FacesTerminal = (() => {
       const sgr = /^\x1b\[([0-9;]*)m$/.exec(part);
       if (sgr) {
         for (const n of sgr[1].split(';').map(Number)) {
-          if (n === 0) textColour = null;
-          else if (n >= 30 && n <= 37) textColour = ansiColours[n - 30];
-          else if (n >= 90 && n <= 97) textColour = ansiColours[n - 90 + 8];
+          if (n === 0)
+            textColour = null;
+          else if (n >= 30 && n <= 37)
+            textColour = ansiColours[n - 30];
+          else if (n >= 90 && n <= 97)
+            textColour = ansiColours[n - 90 + 8];
         }
         continue;
       }

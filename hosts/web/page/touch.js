@@ -16,16 +16,17 @@
 'use strict';
 
 const FacesTouch = (() => {
-  const kHoldMs = 500; // a touch held this long without moving is a right click
-  const kSlop = 8; // CSS pixels a touch may wander and still count as held still
+  const kHoldMs = 500;   // a touch held this long without moving is a right click
+  const kSlop = 8;       // CSS pixels a touch may wander and still count as held still
   const kStepPixels = 5; // screen pixels of a two-finger move for one wheel step
   const left = 0, right = 1;
 
   let canvas = null;
-  let to = null; // what the host takes: move(x, y), down(button), up(button), wheel(n), sideways(n), character(c)
+  let to = null; // what the host takes: move(x, y), down(button), up(button), wheel(n),
+                 // sideways(n), character(c)
   let mouseInUse = false;
   const down = new Set(); // the PC buttons the program was told are down
-  let last = null; // the last point inside the canvas, {x, y} in client pixels
+  let last = null;        // the last point inside the canvas, {x, y} in client pixels
 
   // Touches: pointerId -> {start: {x, y}, at: {x, y}}; what they do together.
   const touches = new Map();
@@ -34,13 +35,9 @@ const FacesTouch = (() => {
   let viewAt = null; // the two fingers' midpoint at the last step
   let viewRest = [0, 0];
 
-  function box() {
-    return canvas.getBoundingClientRect();
-  }
+  function box() { return canvas.getBoundingClientRect(); }
 
-  function inside(b, p) {
-    return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
-  }
+  function inside(b, p) { return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom; }
 
   // A point in client pixels as a screen pixel, taken to the nearest edge outside the canvas.
   function moveTo(p) {
@@ -218,33 +215,46 @@ const FacesTouch = (() => {
     if (isMouse(event) && pcButton(event) < 0) return;
     event.preventDefault();
     canvas.focus();
-    try { canvas.setPointerCapture(event.pointerId); } catch (e) { /* already gone */ }
-    if (isMouse(event)) mouseDown(event);
-    else touchDown(event);
+    try {
+      canvas.setPointerCapture(event.pointerId);
+    } catch (e) { /* already gone */
+    }
+    if (isMouse(event))
+      mouseDown(event);
+    else
+      touchDown(event);
   }
 
   function onMove(event) {
-    if (isMouse(event)) mouseMove(event);
-    else touchMove(event);
+    if (isMouse(event))
+      mouseMove(event);
+    else
+      touchMove(event);
   }
 
   function onUp(event) {
-    if (isMouse(event)) mouseUp(event);
-    else touchUp(event, true);
+    if (isMouse(event))
+      mouseUp(event);
+    else
+      touchUp(event, true);
   }
 
   // Cancelled by the browser, or the capture lost: whatever was down is let go.
   function onCancel(event) {
-    if (isMouse(event)) releaseAll(last);
-    else touchUp(event, false);
+    if (isMouse(event))
+      releaseAll(last);
+    else
+      touchUp(event, false);
   }
 
   // Full screen on a phone or tablet turns the screen to landscape where the browser can.
   function onFullScreenChange() {
     const orientation = screen.orientation;
     if (!orientation || !orientation.lock) return;
-    if (document.fullscreenElement) orientation.lock('landscape').catch(() => {});
-    else if (orientation.unlock) orientation.unlock();
+    if (document.fullscreenElement)
+      orientation.lock('landscape').catch(() => {});
+    else if (orientation.unlock)
+      orientation.unlock();
   }
 
   function attach(theCanvas, host) {
@@ -262,9 +272,7 @@ const FacesTouch = (() => {
   }
 
   // Whether the program uses the mouse (it reset the driver), as the host says.
-  function setMouseInUse(used) {
-    mouseInUse = used;
-  }
+  function setMouseInUse(used) { mouseInUse = used; }
 
   return { attach, setMouseInUse };
 })();

@@ -12,7 +12,7 @@ const FacesWheel = (() => {
   // smooth-scrolling wheel's) part of a step, and such parts make a step at this much.
   const kNotch = [40, 1, 1];
   const notch = [0, 0, 0]; // the smallest notch seen in each mode; 0: none yet
-  let rest = [0, 0]; // down, right, in restMode's unit
+  let rest = [0, 0];       // down, right, in restMode's unit
   let restMode = 0;
 
   // FIDELITY 74: the whole steps of a delta along one direction (0 down, 1 right) in mode's
@@ -39,7 +39,10 @@ const FacesWheel = (() => {
   function steps(event) {
     const mode = event.deltaMode === 1 || event.deltaMode === 2 ? event.deltaMode : 0;
     let down = event.deltaY, right = event.deltaX;
-    if (event.shiftKey && down && !right) { right = down; down = 0; }
+    if (event.shiftKey && down && !right) {
+      right = down;
+      down = 0;
+    }
     return { down: along(0, down, mode), right: along(1, right, mode) };
   }
 
