@@ -212,6 +212,19 @@ void PutWhy(Line* line, const Copy& file, int error) {
     Put(line, " is taken");
 }
 
+// The file's name and why the current folder refused it: "NAME (error 005)", with the reason
+// when every numbered name is taken.
+void PutRefusal(Line* line, const Copy& file, int refused) {
+    Put(line, file.name);
+    Put(line, " (error ");
+    PutNumber(line, DosCreateError(refused), 3);
+    if (refused == EEXIST) {
+        Put(line, ": ");
+        PutWhy(line, file, refused);
+    }
+    Put(line, ")");
+}
+
 // Writes one file, and says on standard error where it went: false when no folder took it.
 // FIDELITY 31: a current folder that takes no file (read-only, deleted, full) does not lose the
 // work: it goes to the data folder, the home folder or the temporary folder instead.
@@ -231,28 +244,16 @@ bool WriteOne(const Copy& file) {
         errors[i] = WriteIntoFolder(Folders[i], file, path, sizeof path);
         if (errors[i] != 0) continue;
         Put(&line, ": the current folder cannot take ");
-        Put(&line, file.name);
-        Put(&line, " (error ");
-        PutNumber(&line, DosCreateError(refused), 3);
-        if (refused == EEXIST) {
-            Put(&line, ": ");
-            PutWhy(&line, file, refused);
-        }
-        Put(&line, "); unsaved work written to ");
+        PutRefusal(&line, file, refused);
+        Put(&line, "; unsaved work written to ");
         Put(&line, path);
         Send(&line);
         return true;
     }
     // Each folder tried, with its own reason.
     Put(&line, ": unsaved work could not be written to ");
-    Put(&line, file.name);
-    Put(&line, " (error ");
-    PutNumber(&line, DosCreateError(refused), 3);
-    if (refused == EEXIST) {
-        Put(&line, ": ");
-        PutWhy(&line, file, refused);
-    }
-    Put(&line, "), nor into ");
+    PutRefusal(&line, file, refused);
+    Put(&line, ", nor into ");
     for (int i = 0; i < FolderCount; ++i) {
         if (i > 0) Put(&line, i + 1 == FolderCount ? " or " : ", ");
         Put(&line, Folders[i]);

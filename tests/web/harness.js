@@ -369,3 +369,30 @@ module.exports.openPhone = openPhone;
 module.exports.touch = touch;
 module.exports.tapAt = tapAt;
 module.exports.screenPoint = screenPoint;
+
+// The folder as the browser's storage keeps it, read from IndexedDB itself: {name: Buffer}.
+async function storedFolder(page) {
+  const files =
+    await page.evaluate(() => new Promise((resolve, reject) => {
+                          const r = indexedDB.open('faces-folder');
+                          r.onsuccess = () => {
+                            const all = r.result.transaction('files').objectStore('files').getAll();
+                            all.onsuccess = () => {
+                              const out = {};
+                              for (const f of all.result) {
+                                let s = '';
+                                for (const b of f.bytes) s += String.fromCharCode(b);
+                                out[f.name] = btoa(s);
+                              }
+                              r.result.close();
+                              resolve(out);
+                            };
+                            all.onerror = () => reject(all.error);
+                          };
+                          r.onerror = () => reject(r.error);
+                        }));
+  const result = {};
+  for (const n in files) result[n] = Buffer.from(files[n], 'base64');
+  return result;
+}
+module.exports.storedFolder = storedFolder;

@@ -34,28 +34,6 @@ function otherOrigin() {
                                        })));
 }
 
-// The folder as the browser's storage keeps it: {name: base64 of its bytes}.
-function storedFolder(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-                         const r = indexedDB.open('faces-folder');
-                         r.onsuccess = () => {
-                           const all = r.result.transaction('files').objectStore('files').getAll();
-                           all.onsuccess = () => {
-                             const out = {};
-                             for (const f of all.result) {
-                               let s = '';
-                               for (const b of f.bytes) s += String.fromCharCode(b);
-                               out[f.name] = btoa(s);
-                             }
-                             r.result.close();
-                             resolve(out);
-                           };
-                           all.onerror = () => reject(all.error);
-                         };
-                         r.onerror = () => reject(r.error);
-                       }));
-}
-
 const messageShown = (page) =>
   page.waitForFunction(() => !document.getElementById('message').hidden, { polling: 50 });
 
@@ -75,7 +53,7 @@ test('a link\'s key script from anywhere but the site folder is refused and chan
          const first = await h.openPage(browser, server.url + 'index.html?program=mobedit');
          await h.waitForProgram(first);
          await h.settled(first);
-         const before = await storedFolder(first);
+         const before = await h.storedFolder(first);
          assert.ok(before['alien.fac'] && before['x.col'], 'the examples are stored');
          await first.close();
 
@@ -103,7 +81,7 @@ test('a link\'s key script from anywhere but the site folder is refused and chan
            assert.match(message, /^--script .*nothing was started or changed\.$/, args);
            assert.strictEqual(await page.evaluate(() => window.facesModule()), null,
                               'nothing started: ' + args);
-           assert.deepStrictEqual(await storedFolder(page), before,
+           assert.deepStrictEqual(await h.storedFolder(page), before,
                                   'the folder is byte-equal after ' + args);
            assert.deepStrictEqual(page.errors, [], args);
            await page.close();
@@ -123,7 +101,7 @@ test('a key script of the site runs only at the user\'s word', async () => {
     const first = await h.openPage(browser, server.url + 'index.html?program=tumblemob');
     await h.waitForProgram(first);
     await h.settled(first);
-    const before = await storedFolder(first);
+    const before = await h.storedFolder(first);
     await first.close();
 
     const page = await browser.newPage();
@@ -141,7 +119,7 @@ test('a key script of the site runs only at the user\'s word', async () => {
     assert.match(await page.$eval('#message', (e) => e.textContent),
                  /^--script keys\/harm\.keys: not run/);
     assert.strictEqual(await page.evaluate(() => window.facesModule()), null);
-    assert.deepStrictEqual(await storedFolder(page), before);
+    assert.deepStrictEqual(await h.storedFolder(page), before);
   } finally {
     await browser.close();
     await server.close();
@@ -155,7 +133,7 @@ test('a link\'s shared face is added only at the user\'s word', async () => {
     const first = await h.openPage(browser, server.url + 'index.html?program=tumblemob');
     await h.waitForProgram(first);
     await h.settled(first);
-    const before = await storedFolder(first);
+    const before = await h.storedFolder(first);
     await first.close();
 
     // A link as the editor's Share button makes it: "F1", the DAC, the face (2 x 1, colours 5).
@@ -177,7 +155,7 @@ test('a link\'s shared face is added only at the user\'s word', async () => {
     assert.match(await page.$eval('#message', (e) => e.textContent),
                  /not added, at your word; nothing was changed/);
     assert.strictEqual(await page.evaluate(() => location.hash), '', 'the fragment is dropped');
-    assert.deepStrictEqual(await storedFolder(page), before);
+    assert.deepStrictEqual(await h.storedFolder(page), before);
   } finally {
     await browser.close();
     await server.close();

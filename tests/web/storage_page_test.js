@@ -21,32 +21,6 @@ const paint = async (page) => {
   await page.waitForFunction(() => window.facesUnsaved(), { polling: 50 });
 };
 
-// The folder as the browser's storage keeps it: {name: bytes}.
-async function storedFolder(page) {
-  const files =
-    await page.evaluate(() => new Promise((resolve, reject) => {
-                          const r = indexedDB.open('faces-folder');
-                          r.onsuccess = () => {
-                            const all = r.result.transaction('files').objectStore('files').getAll();
-                            all.onsuccess = () => {
-                              const out = {};
-                              for (const f of all.result) {
-                                let s = '';
-                                for (const b of f.bytes) s += String.fromCharCode(b);
-                                out[f.name] = btoa(s);
-                              }
-                              r.result.close();
-                              resolve(out);
-                            };
-                            all.onerror = () => reject(all.error);
-                          };
-                          r.onerror = () => reject(r.error);
-                        }));
-  const result = {};
-  for (const n in files) result[n] = Buffer.from(files[n], 'base64');
-  return result;
-}
-
 // What the editor made of its last Save (of a changed slot): "Saved" once the slot counts as
 // saved, or the failure on its prompt line, waited for at most ms.
 async function saveOutcome(page, ms) {
@@ -88,7 +62,7 @@ test(
       await h.settled(page);
       await page.reload({ waitUntil: 'load' });
       await h.waitForProgram(page);
-      const names = Object.keys(await storedFolder(page));
+      const names = Object.keys(await h.storedFolder(page));
       assert.ok(names.includes('in.fac'));
       assert.deepStrictEqual(names.filter((n) => n.startsWith('out')), []);
       assert.deepStrictEqual(page.errors, []);
@@ -160,7 +134,7 @@ test('a rescue the storage refuses is kept apart and back in the folder after a 
            await page.reload({ waitUntil: 'load' });
            await h.waitForProgram(page);
            await h.settled(page);
-           const stored = await storedFolder(page);
+           const stored = await h.storedFolder(page);
            assert.ok(stored['mobedit-slot0.rescued.fac'] &&
                        stored['mobedit-slot0.rescued.fac'].equals(rescued),
                      'the rescued face is in the folder after the reload: ' + what);
@@ -311,7 +285,7 @@ test('after the site\'s data is deleted one click stores the folder again in eve
          }
          const fresh = await h.openPage(browser, editor(server));
          await h.waitForProgram(fresh);
-         const names = Object.keys(await storedFolder(fresh)).sort();
+         const names = Object.keys(await h.storedFolder(fresh)).sort();
          assert.deepStrictEqual(names, [
            'a.fac', 'alien.fac', 'b.fac', 'beard.fac', 'faces.dat', 'grumpy.fac', 'robot.fac',
            'smiley.fac', 'x.col'
