@@ -221,6 +221,15 @@ TEST_F(CommandLineTest, NamesWithControlCharactersStayOnTheirLine) {
 // Standard input, output or error closed: each is held on /dev/null from the start, so no file
 // facetool opens takes its number (a list read as standard output, a report written into an
 // output), and the results are those of a run with all three open.
+// facetool with args through a shell that runs redirect first ("exec \"$0\" \"$@\" 1>&-"),
+// behind the emulator in a cross build.
+ProgramRun ToolBehind(const std::string& redirect, const std::vector<std::string>& args,
+                      const std::string& dir) {
+    std::vector<std::string> shell = {"-c", redirect};
+    for (const std::string& word : ProgramCommand(FACETOOL_PATH, args)) shell.push_back(word);
+    return RunProgram("/bin/sh", shell, dir);
+}
+
 TEST_F(CommandLineTest, AClosedStandardDescriptorChangesNothing) {
     WriteFileBytes(Path("x.col"), SamplePalette());
     WriteTextFile(Path("two.gpl"), "GIMP Palette\n0 0 0\n255 0 0\n");
@@ -231,20 +240,17 @@ TEST_F(CommandLineTest, AClosedStandardDescriptorChangesNothing) {
         SCOPED_TRACE(closed);
         std::string redirect = "exec \"$0\" \"$@\" " + std::to_string(closed) + ">&-";
         std::string out = "closed" + std::to_string(closed) + ".col";
-        ProgramRun run = RunProgram(
-            "/bin/sh", {"-c", redirect, FACETOOL_PATH, "palette", "two.gpl", "-o", out}, dir);
+        ProgramRun run = ToolBehind(redirect, {"palette", "two.gpl", "-o", out}, dir);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadFileBytes(Path(out)), ReadFileBytes(Path("open.col")));
-        run = RunProgram("/bin/sh", {"-c", redirect, FACETOOL_PATH, "check", "faces.dat"}, dir);
+        run = ToolBehind(redirect, {"check", "faces.dat"}, dir);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadFileBytes(Path("faces.dat")),
                   (std::vector<uint8_t>{'f', '.', 'f', 'a', 'c', '\r', '\n'}));
     }
     // -o /dev/stdout with standard output closed writes where it is held, and says nothing.
-    ProgramRun run = RunProgram("/bin/sh",
-                                {"-c", "exec \"$0\" \"$@\" >&-", FACETOOL_PATH, "palette", "x.col",
-                                 "--to", "gpl", "-o", "/dev/stdout"},
-                                dir);
+    ProgramRun run = ToolBehind("exec \"$0\" \"$@\" >&-",
+                                {"palette", "x.col", "--to", "gpl", "-o", "/dev/stdout"}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
 }

@@ -144,8 +144,10 @@ std::vector<uint8_t> WithChunk(std::vector<uint8_t> png, const char* type,
                                const std::vector<uint8_t>& data) {
     std::vector<uint8_t> chunk = {uint8_t(data.size() >> 24), uint8_t(data.size() >> 16),
                                   uint8_t(data.size() >> 8), uint8_t(data.size())};
-    chunk.insert(chunk.end(), type, type + 4);
-    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.reserve(12 + data.size());
+    for (int i = 0; i < 4; ++i) chunk.push_back(uint8_t(type[i]));
+    // Byte by byte: the AArch64 compiler's bounds warning misreads a range insert here.
+    for (uint8_t byte : data) chunk.push_back(byte);
     uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
     chunk.insert(chunk.end(),
                  {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});

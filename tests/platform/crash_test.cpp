@@ -14,6 +14,21 @@
 
 namespace {
 
+// What the program wrote on standard error, without the line an emulator (qemu-aarch64, for the
+// cross build's tests) adds of its own when a fault ends the program it runs.
+std::string ProgramsOwn(const std::string& err) {
+    std::string own;
+    size_t at = 0;
+    while (at < err.size()) {
+        size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        std::string line = err.substr(at, end - at);
+        if (line.rfind("qemu: uncaught target signal", 0) != 0) own += line;
+        at = end;
+    }
+    return own;
+}
+
 TEST(Crash, AFaultWritesTheHeldWorkThenEndsAsTheFault) {
     // No core files from these: the faults are wanted.
     rlimit none = {0, 0};
@@ -41,7 +56,7 @@ TEST(Crash, AFaultWritesTheHeldWorkThenEndsAsTheFault) {
             RunProgram(CRASH_DEMO_PATH, {"--headless", "--script", "keys.txt", test.how}, dir);
         EXPECT_EQ(run.exitCode, 128 + test.signal) << run.err;
         EXPECT_EQ(ReadFileBytes(dir + "/crash.fac"), (std::vector<uint8_t>{1, 1, 7}));
-        EXPECT_EQ(run.err, "crash_demo: unsaved work written to crash.fac\n");
+        EXPECT_EQ(ProgramsOwn(run.err), "crash_demo: unsaved work written to crash.fac\n");
     }
     // A fault inside the rescue itself ends the program at once, as the first fault would have.
     std::string twice = MakeTempDir("crash-twice");
@@ -50,7 +65,7 @@ TEST(Crash, AFaultWritesTheHeldWorkThenEndsAsTheFault) {
         RunProgram(CRASH_DEMO_PATH, {"--headless", "--script", "keys.txt", "twice"}, twice);
     EXPECT_EQ(run.exitCode, 128 + SIGSEGV) << run.err;
     EXPECT_FALSE(FileExists(twice + "/crash.fac"));
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ProgramsOwn(run.err), "");
     // Without a fault it ends on its own, writing nothing.
     std::string dir = MakeTempDir("crash-none");
     WriteTextFile(dir + "/keys.txt", "");
